@@ -1,0 +1,34 @@
+#pragma once
+// Page 0 "はじめに": the six group boxes with 18 foods, and the sign-in controls.
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+
+namespace nibnib {
+
+class Classroom;
+
+class IntroPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit IntroPage(Classroom& classroom, QWidget* parent = nullptr);
+
+    // Puts the 18 foods' pictures and names into their slots (the main window's load).
+    void fillFoods();
+
+    QComboBox* nameCombo() const { return m_nameCombo; }
+    QPushButton* signInButton() const { return m_signIn; }
+
+private:
+    void showNameList();
+
+    Classroom& m_classroom;
+    QComboBox* m_nameCombo = nullptr;
+    QPushButton* m_signIn = nullptr;
+};
+
+} // namespace nibnib

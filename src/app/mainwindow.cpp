@@ -1,0 +1,178 @@
+#include "mainwindow.h"
+
+#include "app/classroom.h"
+#include "app/intropage.h"
+#include "app/placement.h"
+#include "app/shellwindows.h"
+#include "menu/bestmenupage.h"
+#include "options/optionsdialog.h"
+#include "quiz/quizpage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
+
+namespace nibnib {
+
+MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_classroom(classroom)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("にぶにぶ    Ver1.1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setFixedSize(MainWindowSize);
+
+    buildMenus();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("NibnibSSTab"));
+    m_tabs->setDocumentMode(false);
+    m_tabs->setUsesScrollButtons(false);
+    m_intro = new IntroPage(classroom, m_tabs);
+    m_noviceQuiz = new QuizPage(classroom, QuizLevel::Novice, m_tabs);
+    m_quiz = new QuizPage(classroom, QuizLevel::Advanced, m_tabs);
+    m_bestMenu = new BestMenuPage(classroom, m_tabs);
+    m_tabs->addTab(m_intro, QStringLiteral("はじめに"));
+    m_tabs->addTab(m_noviceQuiz, QStringLiteral("栄養クイズ(初級)"));
+    m_tabs->addTab(m_quiz, QStringLiteral("栄養クイズ(上級)"));
+    m_tabs->addTab(m_bestMenu, QStringLiteral("ベストメニュー"));
+    setCentralWidget(m_tabs);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (!m_showingPages)
+            m_classroom.NibnibSSTab_Click(page);
+    });
+    connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
+    connect(&m_classroom, &Classroom::noticeRequested, this,
+            [this](Notice notice) { showNotice(int(notice)); });
+}
+
+void MainWindow::buildMenus()
+{
+    auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* file = addMenu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::mnuFileExit_Click);
+    QMenu* tools = addMenu("mnuTools", QStringLiteral("ﾂｰﾙ(&T)"));
+    addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
+    QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
+    addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);
+}
+
+void MainWindow::formLoad()
+{
+    // 1: the stored place, or the default one when it would lie on no screen.
+    const auto settings = openPlacementSettings();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    move(windowPosition(readPlacement(*settings), screens));
+    // 2: the fixed size, whatever was stored.
+    setFixedSize(MainWindowSize);
+    // 3: the introduction page's foods.
+    m_intro->fillFoods();
+    // 4 to 7 and 9 are the core's; 8 fills the dish lists in between, as the load's order has it.
+    m_classroom.formLoad();
+    m_bestMenu->fillDishLists();
+    m_classroom.NibnibBestRetryCommand_Click();
+}
+
+void MainWindow::showPages()
+{
+    const PageLock& pages = m_classroom.pages();
+    m_showingPages = true;
+    for (int i = 0; i < PageCount; ++i)
+        m_tabs->setTabEnabled(i, pages.enabled[i]);
+    m_tabs->setCurrentIndex(pages.current);
+    m_showingPages = false;
+}
+
+void MainWindow::showNotice(int notice)
+{
+    QMessageBox box(QMessageBox::Information, noticeTitle(Notice(notice)), noticeText(Notice(notice)),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("NibnibNotice"));
+    QApplication::beep();
+    box.exec();
+}
+
+void MainWindow::mnuFileExit_Click()
+{
+    close();
+}
+
+void MainWindow::mnuToolsOptions_Click()
+{
+    OptionsDialog dialog(m_classroom, this);
+    dialog.exec();
+    m_classroom.EnsureRecordFiles();
+}
+
+void MainWindow::mnuHelpContents_Click()
+{
+    showHelpContents(this);
+}
+
+void MainWindow::mnuHelpAbout_Click()
+{
+    AboutDialog about(this);
+    about.exec();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_sizedToFrame)
+        return;
+    m_sizedToFrame = true;
+    // The size is that of the whole window, title bar and border included.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!frame.isNull())
+        setFixedSize(MainWindowSize.shrunkBy(frame));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void MainWindow::Form_Unload()
+{
+    // Close every other window of the program that is still open, newest first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    if (isMinimized())
+        return;
+    const QRect outer = frameGeometry();
+    WindowPlacement placement;
+    placement.leftTwips = outer.left() * TwipsPerPixel;
+    placement.topTwips = outer.top() * TwipsPerPixel;
+    placement.widthTwips = outer.width() * TwipsPerPixel;
+    placement.heightTwips = outer.height() * TwipsPerPixel;
+    const auto settings = openPlacementSettings();
+    writePlacement(*settings, placement);
+}
+
+} // namespace nibnib

@@ -1,0 +1,56 @@
+#pragma once
+// frmMain: the menu bar and the tab control with the four pages.
+
+#include <QMainWindow>
+#include <array>
+
+class QTabWidget;
+class QAction;
+
+namespace nibnib {
+
+class Classroom;
+class IntroPage;
+class QuizPage;
+class BestMenuPage;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Classroom& classroom, QWidget* parent = nullptr);
+
+    // Form_Load: runs once, before the window is shown.
+    void formLoad();
+
+    Classroom& classroom() { return m_classroom; }
+    QTabWidget* tabs() const { return m_tabs; }
+
+public Q_SLOTS:
+    void mnuFileExit_Click();
+    void mnuToolsOptions_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void showPages();
+    void showNotice(int notice);
+    void Form_Unload();
+
+    Classroom& m_classroom;
+    QTabWidget* m_tabs = nullptr;
+    IntroPage* m_intro = nullptr;
+    QuizPage* m_noviceQuiz = nullptr;
+    QuizPage* m_quiz = nullptr;
+    BestMenuPage* m_bestMenu = nullptr;
+    bool m_showingPages = false;
+    bool m_sizedToFrame = false;
+};
+
+} // namespace nibnib

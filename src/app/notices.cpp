@@ -1,0 +1,33 @@
+#include "notices.h"
+
+namespace nibnib {
+
+QString noticeTitle(Notice)
+{
+    return QStringLiteral("にぶにぶ");
+}
+
+QString noticeText(Notice notice)
+{
+    switch (notice) {
+    case Notice::RecordsUnreadable:
+        return QStringLiteral("きろくのファイルを読むことができませんでした。\n"
+                              "きろくをこわさないように、いまは保存しません。\n"
+                              "先生にファイルの場所をたしかめてもらってください。");
+    case Notice::RecordNotSaved:
+        return QStringLiteral("きろくを保存できませんでした。\n"
+                              "いままでのきろくはそのまま残っています。\n"
+                              "先生にファイルの場所をたしかめてもらってください。");
+    case Notice::ClassFull:
+        return QStringLiteral("名前をこれ以上ふやすことができません（100人まで）。\n"
+                              "先生に相談してください。");
+    case Notice::NameNotStorable:
+        return QStringLiteral("この名前には使えない文字がふくまれています。\n"
+                              "「;」や改行、きろくに残せない文字をはずして、もう一度入れてください。");
+    case Notice::FolderNotUsable:
+        return QStringLiteral("このフォルダーは使えません。\n別のフォルダーをえらんでください。");
+    }
+    return {};
+}
+
+} // namespace nibnib

@@ -1,0 +1,43 @@
+#pragma once
+// Small interfaces through which the core reaches chance and sound, so tests can fix them.
+
+#include <memory>
+#include <random>
+
+namespace nibnib {
+
+// A uniform generator of numbers in [0, 1), seeded from the clock at each deal.
+class RandomSource
+{
+public:
+    virtual ~RandomSource() = default;
+    virtual void seedFromClock() = 0;
+    virtual double next() = 0;
+};
+
+class ClockSeededRandom final : public RandomSource
+{
+public:
+    void seedFromClock() override;
+    double next() override;
+
+private:
+    std::mt19937_64 m_engine;
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
+};
+
+// The system beep.
+class Beeper
+{
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
+
+class SilentBeeper final : public Beeper
+{
+public:
+    void beep() override {}
+};
+
+} // namespace nibnib

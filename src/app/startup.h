@@ -1,0 +1,29 @@
+#pragma once
+// Start-up: the splash window, the shared state's start values, the main window.
+
+#include <memory>
+
+class QApplication;
+
+namespace nibnib {
+
+class Classroom;
+class MainWindow;
+class Beeper;
+
+struct Program
+{
+    std::unique_ptr<Classroom> classroom;
+    std::unique_ptr<Beeper> beeper;
+    std::unique_ptr<nibnib::MainWindow> mainWindow; // MainWindow: the only instance
+};
+
+// Application-wide settings that do not depend on the pupil: names, fonts.
+void prepareApplication(QApplication& app);
+
+// StartUp: shows the splash, gives the shared state its start values (the data folder is the
+// current folder), creates and loads the main window, closes the splash and shows the main
+// window. A step that fails is skipped. Creates no file.
+Program StartUp();
+
+} // namespace nibnib

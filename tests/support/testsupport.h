@@ -1,0 +1,70 @@
+#pragma once
+// Shared pieces of the tests: a data folder of their own, fixed chance, counted beeps, and the
+// real main window built the way start-up builds it.
+
+#include "app/classroom.h"
+#include "app/mainwindow.h"
+#include "app/seams.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+namespace nibnib::test {
+
+// Numbers handed out in order, then again from the start.
+class FixedRandom final : public RandomSource
+{
+public:
+    explicit FixedRandom(QList<double> values) : m_values(std::move(values)) {}
+    void seedFromClock() override { ++seeds; }
+    double next() override
+    {
+        const double v = m_values.at(m_next % m_values.size());
+        ++m_next;
+        return v;
+    }
+    int seeds = 0;
+
+private:
+    QList<double> m_values;
+    qsizetype m_next = 0;
+};
+
+// Deals the foods at these catalogue positions (1-based) in this order, board after board.
+std::unique_ptr<FixedRandom> dealing(const QList<int>& positions);
+
+class CountingBeeper final : public Beeper
+{
+public:
+    void beep() override { ++count; }
+    int count = 0;
+};
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+// CP932 text, for fixtures written as readable Japanese (the tests compare against bytes too).
+QByteArray cp932(const QString& text);
+
+// A Classroom in its start-up state whose data folder is the given one.
+std::unique_ptr<Classroom> makeClassroom(const QString& dataFolder);
+
+// The real main window over a classroom, loaded (and shown when asked), as start-up does it.
+struct App
+{
+    std::unique_ptr<Classroom> classroom;
+    CountingBeeper beeper;
+    std::unique_ptr<MainWindow> window;
+};
+std::unique_ptr<App> startApp(const QString& dataFolder, bool show = true,
+                              std::unique_ptr<RandomSource> random = nullptr);
+
+template <typename T = QWidget> T* find(QWidget* root, const QString& objectName)
+{
+    return root->findChild<T*>(objectName);
+}
+
+} // namespace nibnib::test
