@@ -45,6 +45,8 @@ private:
 // CP932 text as the record files hold it. Characters that an input method produces but CP932
 // lacks are written as their CP932 twins (〜 as ～, − as －, ...).
 QString decodeCp932(const QByteArray& bytes);
+// The text with those twins put in, as it will read back from the file.
+QString toCp932Twins(const QString& text);
 QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
 bool cp932CanHold(const QString& text);
 
