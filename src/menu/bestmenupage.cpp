@@ -1,11 +1,238 @@
 #include "bestmenupage.h"
 
 #include "app/classroom.h"
+#include "app/uiutil.h"
+#include "catalogue/dishcatalogue.h"
+#include "menu/hintdialog.h"
+#include "menu/menuscoring.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace nibnib {
+namespace {
 
-BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m_classroom(classroom) {}
+// Positions in twips: the frame on its page, everything else inside the frame.
+constexpr TwipRect FrameRect{120, 480, 11535, 7215};
+constexpr std::array<TwipRect, 3> MenuLabelRects{{
+    {1440, 360, 615, 375}, {5400, 360, 615, 375}, {9000, 360, 1215, 375}}};
+constexpr std::array<int, 3> ComboLefts{480, 4200, 8040};
+constexpr int ComboTop = 600, ComboWidth = 3135, ComboHeight = 315;
+constexpr TwipRect NoteRect{360, 4560, 7575, 375};
+constexpr TwipRect ScoreRect{8040, 4560, 3375, 375};
+constexpr TwipRect ShapeRect{240, 5040, 8535, 1815};
+constexpr std::array<int, 5> ImageLefts{480, 2160, 3840, 5520, 7200};
+constexpr int ImageTop = 5280, ImageSize = 1335;
+constexpr std::array<int, 5> LabelLefts{600, 2280, 3960, 5640, 7320};
+constexpr int LabelTop = 6960, LabelWidth = 1455, LabelHeight = 375;
+constexpr TwipRect OKRect{9360, 5040, 1695, 375};
+constexpr TwipRect HintLabelRect{9240, 5520, 1935, 375};
+constexpr TwipRect RetryRect{9360, 6120, 1695, 375};
+constexpr TwipRect FinRect{9360, 6600, 1695, 375};
 
-void BestMenuPage::fillDishLists() {}
+constexpr QSize DishIconSize{64, 64};
+
+const char* const NoteText = "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
+                             "右ボタンをクリックすると、料理の栄養がわかります。";
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const TwipRect& rect)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(rect));
+    return label;
+}
+
+// A wrapped label grows to hold all of its lines: first downwards as far as `maxBottom`, then
+// upwards, keeping its width.
+void fitWrapped(QLabel* label, int maxBottom)
+{
+    label->setWordWrap(true);
+    QRect rect = label->geometry();
+    const int needed = label->heightForWidth(rect.width());
+    if (needed <= rect.height())
+        return;
+    const int bottom = std::min(rect.top() + needed, std::max(maxBottom, rect.bottom() + 1));
+    rect.setBottom(bottom - 1);
+    rect.setTop(std::min(rect.top(), bottom - needed));
+    label->setGeometry(rect);
+}
+
+} // namespace
+
+MousePressButton::MousePressButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+}
+
+void MousePressButton::mousePressEvent(QMouseEvent* event)
+{
+    // The left button also shows the button going down; the others have no look of their own.
+    if (event->button() == Qt::LeftButton)
+        QPushButton::mousePressEvent(event);
+    else
+        event->accept();
+    Q_EMIT mousePressed(event->button());
+}
+
+void MousePressButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Enter do not press this button.
+    event->ignore();
+}
+
+BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m_classroom(classroom)
+{
+    setObjectName(QStringLiteral("NibnibBestMenuPage"));
+
+    auto* frame = new QGroupBox(QStringLiteral("最高の献立をつくりましょう"), this);
+    frame->setObjectName(QStringLiteral("NibnibBestFrame"));
+    frame->setGeometry(tabPageRect(FrameRect));
+
+    // The table is drawn first so that the pictures stand on it.
+    auto* shape = new QFrame(frame);
+    shape->setObjectName(QStringLiteral("NibnibBestShape"));
+    shape->setGeometry(twipsRect(ShapeRect));
+    shape->setStyleSheet(QStringLiteral("QFrame#NibnibBestShape { background-color: #fff8e8; "
+                                        "border: 2px solid #8b5a2b; border-radius: 6px; }"));
+
+    for (int i = 0; i < 3; ++i) {
+        QLabel* heading = addLabel(frame, indexedName("NibnibBestMenuLabel", i),
+                                   DishCatalogue::heading(i).toString(), MenuLabelRects[i]);
+        heading->resize(std::max(heading->width(), heading->sizeHint().width()), heading->height());
+
+        auto* combo = new QComboBox(frame);
+        combo->setObjectName(indexedName("NibnibBestImageCombo", i));
+        combo->setGeometry(twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, -2, 0, 4));
+        combo->setAccessibleName(DishCatalogue::heading(i).toString());
+        combo->setIconSize(QSize(20, 20));
+        combo->setMaxVisibleItems(5);
+        // The open list shows each dish's picture at full size.
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+        combo->view()->setIconSize(DishIconSize);
+        // Turning the mouse wheel over a closed list would put dish after dish on the table.
+        combo->installEventFilter(this);
+        heading->setBuddy(combo);
+        m_combos[i] = combo;
+        // Every choice the pupil makes places a dish, also the same dish chosen again.
+        connect(combo, &QComboBox::activated, this,
+                [this, i](int index) { m_classroom.NibnibBestImageCombo_Click(i, index + 1); });
+    }
+
+    auto* note = addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
+    fitWrapped(note, twipsToPixels(ShapeRect.top) - 2);
+
+    m_score = addLabel(frame, QStringLiteral("NibnibBestScoreLabel"), emptyScoreText(), ScoreRect);
+
+    for (int k = 0; k < MenuSlots; ++k) {
+        auto* image = new QLabel(frame);
+        image->setObjectName(indexedName("NibnibBestImage", k));
+        image->setGeometry(twipsRect({ImageLefts[k], ImageTop, ImageSize, ImageSize}));
+        image->setScaledContents(true);
+        image->installEventFilter(this);
+        m_images[k] = image;
+
+        auto* caption = addLabel(frame, indexedName("NibnibBestLabel", k), QString(),
+                                 {LabelLefts[k], LabelTop, LabelWidth, LabelHeight});
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_captions[k] = caption;
+    }
+
+    auto* ok = new MousePressButton(QStringLiteral("献立出来上がり"), frame);
+    ok->setObjectName(QStringLiteral("NibnibBestOKCommand"));
+    ok->setGeometry(twipsRect(OKRect));
+    connect(ok, &MousePressButton::mousePressed, &m_classroom, &Classroom::NibnibBestOKCommand_MouseDown);
+
+    auto* hint = addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
+                          QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
+    // The hint may use the frame's width to its right edge, and the room above "もう一度".
+    hint->resize(frame->width() - hint->x() - 8, hint->height());
+    fitWrapped(hint, twipsToPixels(RetryRect.top) - 2);
+
+    auto* retry = new QPushButton(QStringLiteral("もう一度"), frame);
+    retry->setObjectName(QStringLiteral("NibnibBestRetryCommand"));
+    retry->setGeometry(twipsRect(RetryRect));
+    connect(retry, &QPushButton::clicked, &m_classroom, &Classroom::NibnibBestRetryCommand_Click);
+
+    auto* fin = new QPushButton(QStringLiteral("ベストメニュー終了"), frame);
+    fin->setObjectName(QStringLiteral("NibnibBestFinCommand"));
+    fin->setGeometry(twipsRect(FinRect));
+    connect(fin, &QPushButton::clicked, &m_classroom, &Classroom::NibnibBestFinCommand_Click);
+
+    connect(&m_classroom, &Classroom::bestMenuChanged, this, &BestMenuPage::showBestMenu);
+    connect(&m_classroom, &Classroom::nutrientMessageRequested, this, &BestMenuPage::showNutrientMessage);
+    connect(&m_classroom, &Classroom::hintRequested, this, &BestMenuPage::showHint);
+    showBestMenu();
+}
+
+void BestMenuPage::fillDishLists()
+{
+    for (int i = 0; i < int(m_combos.size()); ++i) {
+        QComboBox* combo = m_combos[i];
+        const QSignalBlocker blocker(combo);
+        for (int p = 1; p <= DishCatalogue::count(i); ++p) {
+            const QPixmap picture(DishCatalogue::picturePath(i, p));
+            const QIcon icon(picture.isNull() ? picture
+                                              : picture.scaled(DishIconSize, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation));
+            combo->addItem(icon, DishCatalogue::at(i, p)->name.toString());
+        }
+    }
+}
+
+bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched))
+        return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        for (int k = 0; k < MenuSlots; ++k) {
+            if (watched == m_images[k]) {
+                m_classroom.NibnibBestImage_MouseDown(k, static_cast<QMouseEvent*>(event)->button());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BestMenuPage::showBestMenu()
+{
+    const BestMenuTable& table = m_classroom.state().BestMenu;
+    for (int k = 0; k < MenuSlots; ++k) {
+        const BestMenuSlot& slot = table.slots[k];
+        if (slot.isFree()) {
+            m_images[k]->clear();
+            m_images[k]->setAccessibleName(QStringLiteral("あいている席 %1").arg(k + 1));
+        } else {
+            m_images[k]->setPixmap(QPixmap(DishCatalogue::picturePath(slot.list, slot.position)));
+            m_images[k]->setAccessibleName(slot.caption);
+        }
+        m_images[k]->setToolTip(slot.caption);
+        m_captions[k]->setText(slot.caption);
+    }
+    m_score->setText(table.scoreText);
+}
+
+void BestMenuPage::showNutrientMessage(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, displayLines(text), QMessageBox::Ok, window());
+    box.setObjectName(QStringLiteral("NibnibNutrientMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void BestMenuPage::showHint()
+{
+    HintDialog hint(m_classroom, window());
+    hint.exec();
+}
 
 } // namespace nibnib

@@ -1,11 +1,33 @@
 #pragma once
-// The best-menu page.
+// The best-menu page: three dish lists, the table of five slots, the score line and the buttons.
+// It shows the core's BestMenu and forwards the pupil's choices and presses to the classroom.
 
+#include <QPushButton>
 #include <QWidget>
+#include <array>
+
+class QComboBox;
+class QLabel;
 
 namespace nibnib {
 
 class Classroom;
+
+// A button that reports a mouse button being pressed over it, whichever button it is. It takes
+// no keyboard focus, so it cannot be pressed from the keyboard.
+class MousePressButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit MousePressButton(const QString& text, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void mousePressed(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 class BestMenuPage : public QWidget
 {
@@ -15,8 +37,19 @@ public:
     // Fills the three dish lists; the main window's load calls it once.
     void fillDishLists();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showBestMenu();
+    void showNutrientMessage(const QString& title, const QString& text);
+    void showHint();
+
     Classroom& m_classroom;
+    std::array<QComboBox*, 3> m_combos{};
+    std::array<QLabel*, 5> m_images{};
+    std::array<QLabel*, 5> m_captions{};
+    QLabel* m_score = nullptr;
 };
 
 } // namespace nibnib
