@@ -1,0 +1,226 @@
+// Start values, file look-up, record paths, window placement and page locking, without a window.
+#include "app/classroom.h"
+#include "app/pagelock.h"
+#include "app/placement.h"
+#include "app/sharedstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nibnib;
+
+class AppCoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startValues();
+    void fileExists_data();
+    void fileExists();
+    void recordPaths_data();
+    void recordPaths();
+    void placementReadsTwipsWithDefaults_data();
+    void placementReadsTwipsWithDefaults();
+    void placementRoundTripWritesFourKeys();
+    void placementOffEveryScreenFallsBack_data();
+    void placementOffEveryScreenFallsBack();
+    void pageLockingWalk();
+};
+
+void AppCoreTest::startValues()
+{
+    QTemporaryDir dir;
+    Classroom classroom;
+    classroom.initialise(dir.path());
+    const SharedState& s = classroom.state();
+    QCOMPARE(s.CurrentPlayerRow, qint16(1));
+    QCOMPARE(s.CurrentStreak, qint16(0));
+    QCOMPARE(s.PlayerBestStreak, qint16(0));
+    QCOMPARE(s.DataDirectory, dir.path());
+    QVERIFY(s.DataDrive.isEmpty());
+    QCOMPARE(s.MenuFileName, QDir::separator() + QStringLiteral("Nibnib.ini"));
+    QCOMPARE(s.StreakFileName, QDir::separator() + QStringLiteral("Nibnib.dat"));
+    QVERIFY(!s.MenuRecordsLoaded);
+    QVERIFY(s.ChampionName.isEmpty());
+    QCOMPARE(s.ChampionStreak, qint16(0));
+    for (const auto& row : s.MenuRecords)
+        for (const QString& cell : row)
+            QVERIFY(cell.isEmpty());
+    QCOMPARE(s.Quiz.SelectedSlot, qint16(-1));
+    QCOMPARE(s.NoviceQuiz.SelectedSlot, qint16(-1));
+    QCOMPARE(s.MenuGroupCounts, (std::array<qint16, 8>{}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void AppCoreTest::fileExists_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("ordinary file") << QStringLiteral("Nibnib.ini") << true;
+    QTest::newRow("folder") << QStringLiteral("folder") << false;
+    QTest::newRow("missing") << QStringLiteral("missing.ini") << false;
+    QTest::newRow("below a file") << QStringLiteral("Nibnib.ini/Nibnib.dat") << false;
+    QTest::newRow("hidden file") << QStringLiteral(".hidden") << false;
+    QTest::newRow("dangling link") << QStringLiteral("dangling") << false;
+    QTest::newRow("link to a file") << QStringLiteral("link") << true;
+    QTest::newRow("malformed") << QString::fromUtf16(u"bad\u0000name") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void AppCoreTest::fileExists()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    QDir d(dir.path());
+    QFile(d.filePath(QStringLiteral("Nibnib.ini"))).open(QIODevice::WriteOnly);
+    QFile(d.filePath(QStringLiteral(".hidden"))).open(QIODevice::WriteOnly);
+    d.mkdir(QStringLiteral("folder"));
+    QFile::link(d.filePath(QStringLiteral("nowhere")), d.filePath(QStringLiteral("dangling")));
+    QFile::link(d.filePath(QStringLiteral("Nibnib.ini")), d.filePath(QStringLiteral("link")));
+    QCOMPARE(FileExists(relative.isEmpty() ? QString() : d.filePath(relative)), exists);
+    // A drive or share that is not there at all.
+    QVERIFY(!FileExists(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
+}
+
+void AppCoreTest::recordPaths_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("path");
+    const QString sep = QDir::separator();
+    QTest::newRow("folder") << QStringLiteral("/srv/class") << sep + QStringLiteral("Nibnib.ini")
+                            << QDir::toNativeSeparators(QStringLiteral("/srv/class/Nibnib.ini"));
+    QTest::newRow("trailing separator") << QStringLiteral("/srv/class/") << sep + QStringLiteral("Nibnib.dat")
+                                        << QDir::toNativeSeparators(QStringLiteral("/srv/class/Nibnib.dat"));
+    QTest::newRow("root") << QStringLiteral("/") << sep + QStringLiteral("Nibnib.ini")
+                          << QDir::toNativeSeparators(QStringLiteral("/Nibnib.ini"));
+    QTest::newRow("drive root") << QStringLiteral("C:") << QStringLiteral("\\Nibnib.ini")
+                                << QDir::toNativeSeparators(QStringLiteral("C:/Nibnib.ini"));
+}
+
+void AppCoreTest::recordPaths()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, fileName);
+    QFETCH(QString, path);
+    QCOMPARE(recordFilePath(directory, fileName), path);
+}
+
+void AppCoreTest::placementReadsTwipsWithDefaults_data()
+{
+    QTest::addColumn<QVariant>("left");
+    QTest::addColumn<QVariant>("top");
+    QTest::addColumn<int>("leftTwips");
+    QTest::addColumn<int>("topTwips");
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << 1000 << 1000;
+    QTest::newRow("stored") << QVariant(QStringLiteral("3000")) << QVariant(QStringLiteral("4500")) << 3000 << 4500;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("left")) << QVariant(QStringLiteral("150")) << 1000
+                                  << 150;
+    QTest::newRow("negative") << QVariant(QStringLiteral("-1500")) << QVariant(QStringLiteral("0")) << -1500 << 0;
+}
+
+void AppCoreTest::placementReadsTwipsWithDefaults()
+{
+    QFETCH(QVariant, left);
+    QFETCH(QVariant, top);
+    QFETCH(int, leftTwips);
+    QFETCH(int, topTwips);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+    if (left.isValid())
+        settings.setValue(QStringLiteral("Settings/MainLeft"), left);
+    if (top.isValid())
+        settings.setValue(QStringLiteral("Settings/MainTop"), top);
+    settings.setValue(QStringLiteral("Settings/MainWidth"), QStringLiteral("99999"));
+    const WindowPlacement placement = readPlacement(settings);
+    QCOMPARE(placement.leftTwips, leftTwips);
+    QCOMPARE(placement.topTwips, topTwips);
+    // A stored size never changes the window's size.
+    QCOMPARE(placement.widthTwips, 11910);
+    QCOMPARE(placement.heightTwips, 8520);
+}
+
+void AppCoreTest::placementRoundTripWritesFourKeys()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        writePlacement(settings, {1500, 2250, 11910, 8520});
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Settings/MainLeft")).toString(), QStringLiteral("1500"));
+    QCOMPARE(settings.value(QStringLiteral("Settings/MainTop")).toString(), QStringLiteral("2250"));
+    QCOMPARE(settings.value(QStringLiteral("Settings/MainWidth")).toString(), QStringLiteral("11910"));
+    QCOMPARE(settings.value(QStringLiteral("Settings/MainHeight")).toString(), QStringLiteral("8520"));
+    const WindowPlacement back = readPlacement(settings);
+    QCOMPARE(windowPosition(back, {QRect(0, 0, 1920, 1080)}), QPoint(100, 150));
+}
+
+void AppCoreTest::placementOffEveryScreenFallsBack_data()
+{
+    QTest::addColumn<int>("leftTwips");
+    QTest::addColumn<int>("topTwips");
+    QTest::addColumn<QPoint>("expected");
+    const QList<QRect> screens{QRect(0, 0, 1280, 1024)};
+    QTest::newRow("on the screen") << 15000 << 7500 << QPoint(1000, 500);
+    QTest::newRow("overlapping the right edge") << 18000 << 0 << QPoint(1200, 0);
+    QTest::newRow("where a projector was") << 30000 << 1500 << QPoint(66, 66);
+    QTest::newRow("far above") << 1500 << -30000 << QPoint(66, 66);
+    QTest::newRow("just left of it") << -11910 << 0 << QPoint(66, 66);
+}
+
+void AppCoreTest::placementOffEveryScreenFallsBack()
+{
+    QFETCH(int, leftTwips);
+    QFETCH(int, topTwips);
+    QFETCH(QPoint, expected);
+    const WindowPlacement placement{leftTwips, topTwips, 11910, 8520};
+    QCOMPARE(windowPosition(placement, {QRect(0, 0, 1280, 1024)}), expected);
+    // A second screen to the right makes the projector's place valid again.
+    if (leftTwips == 30000)
+        QCOMPARE(windowPosition(placement, {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)}),
+                 QPoint(2000, 100));
+}
+
+void AppCoreTest::pageLockingWalk()
+{
+    Classroom classroom;
+    QTemporaryDir dir;
+    classroom.initialise(dir.path());
+    classroom.formLoad();
+    const PageLock& pages = classroom.pages();
+    QCOMPARE(pages.current, 0);
+    QCOMPARE(pages.enabled, (std::array<bool, 4>{true, false, false, false}));
+    // A disabled page cannot be chosen.
+    classroom.NibnibSSTab_Click(2);
+    QCOMPARE(pages.current, 0);
+
+    // Signed in, free: all pages can be chosen (the sign-in's part of the rule).
+    PageLock lock;
+    lock.enabled = {true, true, true, true};
+    lock.current = 0;
+    lock.NibnibSSTab_Click(); // choosing page 0 changes nothing
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
+    lock.current = 2;
+    lock.NibnibSSTab_Click();
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{false, false, true, false}));
+    lock.finish({0, 1, 3}); // the advanced quiz's finish button
+    QCOMPARE(lock.current, 0);
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
+    lock.current = 3;
+    lock.NibnibSSTab_Click();
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{false, false, false, true}));
+
+    // Typing in the name box closes pages 1 to 3 again.
+    classroom.NibnibIniNameCombo_Change(QStringLiteral("た"));
+    QCOMPARE(pages.enabled, (std::array<bool, 4>{true, false, false, false}));
+    QCOMPARE(classroom.state().NameText, QStringLiteral("た"));
+}
+
+QTEST_GUILESS_MAIN(AppCoreTest)
+#include "appcoretest.moc"

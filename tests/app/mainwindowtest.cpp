@@ -1,0 +1,260 @@
+// The real main window: its frame, pages, menus, placement, page locking and the introduction page.
+#include "app/placement.h"
+#include "app/startup.h"
+#include "catalogue/foodcatalogue.h"
+#include "catalogue/introlayout.h"
+#include "support/testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+namespace {
+
+QString placementValue(const char* key)
+{
+    return openPlacementSettings()->value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void startUpCreatesNoFileAndShowsTheWindow();
+    void frameCaptionPagesAndMenus();
+    void introductionPageShowsEighteenFoodsInTheirBoxes();
+    void closingSavesThePlacement_data();
+    void closingSavesThePlacement();
+    void minimisedCloseKeepsThePreviousPlacement();
+    void placementOffEveryScreenOpensAtTheDefaultPlace();
+    void pageLockingWalkThroughTheTabs();
+};
+
+void MainWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void MainWindowTest::init()
+{
+    openPlacementSettings()->clear();
+}
+
+void MainWindowTest::startUpCreatesNoFileAndShowsTheWindow()
+{
+    QTemporaryDir folder;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    Program program = StartUp();
+    QDir::setCurrent(before);
+    QVERIFY(program.mainWindow);
+    QVERIFY(program.mainWindow->isVisible());
+    QCOMPARE(QDir(program.classroom->state().DataDirectory).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QVERIFY(!program.classroom->state().MenuRecordsLoaded);
+    QVERIFY(program.classroom->nameList().isEmpty());
+    QCOMPARE(entries(folder.path()), QStringList());
+    // The splash is gone once the main window shows.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QLatin1String("frmSplash") || !w->isVisible());
+    // The first run opens at 1000, 1000 twips.
+    QCOMPARE(program.mainWindow->frameGeometry().topLeft(), QPoint(66, 66));
+}
+
+void MainWindowTest::frameCaptionPagesAndMenus()
+{
+    QTemporaryDir folder;
+    auto app = startApp(folder.path());
+    MainWindow* w = app->window.get();
+    QCOMPARE(w->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("にぶにぶ    Ver1.1.0"));
+    QCOMPARE(w->frameGeometry().size(), QSize(794, 568));
+    QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+
+    auto* tabs = find<QTabWidget>(w, QStringLiteral("NibnibSSTab"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 4);
+    const QStringList captions{QStringLiteral("はじめに"), QStringLiteral("栄養クイズ(初級)"),
+                               QStringLiteral("栄養クイズ(上級)"), QStringLiteral("ベストメニュー")};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(tabs->tabText(i), captions[i]);
+        QCOMPARE(tabs->isTabEnabled(i), i == 0);
+    }
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    const QList<std::pair<const char*, QString>> items{
+        {"mnuFileExit", QStringLiteral("終了(&X)")},
+        {"mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...")},
+        {"mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ")},
+        {"mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}};
+    for (const auto& [name, caption] : items) {
+        auto* action = w->findChild<QAction*>(QLatin1String(name));
+        QVERIFY2(action, name);
+        QCOMPARE(action->text(), caption);
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions())
+        menus.append(a->text());
+    QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+}
+
+void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
+{
+    QTemporaryDir folder;
+    auto app = startApp(folder.path());
+    QWidget* page = app->window->tabs()->widget(0);
+    for (int slot = 0; slot < 18; ++slot) {
+        const IntroFoodSlot& s = IntroLayout::Slots[slot];
+        const Food* food = FoodCatalogue::at(s.position);
+        auto* image = find<QLabel>(page, QStringLiteral("NibnibIniImage(%1)").arg(slot));
+        auto* name = find<QLabel>(page, QStringLiteral("NibnibIniFoodLabel(%1)").arg(slot));
+        QVERIFY(image && name);
+        QCOMPARE(name->text(), food->name.toString());
+        QCOMPARE(image->accessibleName(), food->name.toString());
+        QVERIFY2(!image->pixmap().isNull(), qPrintable(food->name.toString()));
+        QCOMPARE(image->size(), image->pixmap().deviceIndependentSize().toSize()); // its own size
+        const auto box = std::find_if(IntroLayout::Boxes.begin(), IntroLayout::Boxes.end(),
+                                      [&](const IntroGroupBox& b) { return b.group == food->group; });
+        auto* shape = find<QWidget>(page, QStringLiteral("NibnibIniShape(%1)").arg(box->shapeIndex));
+        QVERIFY(shape);
+        QVERIFY2(shape->geometry().contains(image->geometry()), qPrintable(food->name.toString()));
+        QVERIFY2(shape->geometry().contains(name->geometry().center()), qPrintable(food->name.toString()));
+        QVERIFY(image->isVisible());
+    }
+    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniLabel(1)"))->text(),
+             QString::fromUtf16(u"ビタミン\uFF08その他の野菜・果物\u0029"));
+    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniLabel(3)"))->text(), QStringLiteral("おもに体をつくる食品"));
+    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniNameLabel"))->text(), QStringLiteral("氏名を入れます"));
+    auto* button = find<QAbstractButton>(page, QStringLiteral("NibnibIniFinCommand"));
+    QCOMPARE(button->text(), QStringLiteral("氏名の入力終了"));
+    auto* combo = find<QComboBox>(page, QStringLiteral("NibnibIniNameCombo"));
+    QVERIFY(combo->isEditable());
+    QVERIFY(combo->currentText().isEmpty());
+}
+
+void MainWindowTest::closingSavesThePlacement_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("File > Exit") << true;
+    QTest::newRow("close box") << false;
+}
+
+void MainWindowTest::closingSavesThePlacement()
+{
+    QFETCH(bool, byMenu);
+    QTemporaryDir folder;
+    {
+        auto app = startApp(folder.path());
+        app->window->move(150, 120);
+        QTRY_COMPARE(app->window->frameGeometry().topLeft(), QPoint(150, 120));
+        if (byMenu)
+            app->window->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+        else
+            app->window->close();
+        QVERIFY(!app->window->isVisible());
+    }
+    QCOMPARE(placementValue("MainLeft"), QStringLiteral("2250"));
+    QCOMPARE(placementValue("MainTop"), QStringLiteral("1800"));
+    QCOMPARE(placementValue("MainWidth"), QStringLiteral("11910"));
+    QCOMPARE(placementValue("MainHeight"), QStringLiteral("8520"));
+    // The next run opens where this one closed, with its fixed size.
+    auto again = startApp(folder.path());
+    QCOMPARE(again->window->frameGeometry().topLeft(), QPoint(150, 120));
+    QCOMPARE(again->window->frameGeometry().size(), QSize(794, 568));
+}
+
+void MainWindowTest::minimisedCloseKeepsThePreviousPlacement()
+{
+    QTemporaryDir folder;
+    {
+        auto settings = openPlacementSettings();
+        writePlacement(*settings, {3000, 3000, 11910, 8520});
+    }
+    auto app = startApp(folder.path());
+    app->window->move(300, 300);
+    app->window->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(app->window->isMinimized());
+    app->window->close();
+    QCOMPARE(placementValue("MainLeft"), QStringLiteral("3000"));
+    QCOMPARE(placementValue("MainTop"), QStringLiteral("3000"));
+}
+
+void MainWindowTest::placementOffEveryScreenOpensAtTheDefaultPlace()
+{
+    QTemporaryDir folder;
+    {
+        auto settings = openPlacementSettings();
+        writePlacement(*settings, {90000, 1500, 11910, 8520});
+    }
+    auto app = startApp(folder.path());
+    QCOMPARE(app->window->frameGeometry().topLeft(), QPoint(66, 66));
+}
+
+void MainWindowTest::pageLockingWalkThroughTheTabs()
+{
+    QTemporaryDir folder;
+    auto app = startApp(folder.path());
+    auto* tabs = app->window->tabs();
+    auto enabledTabs = [tabs] {
+        QList<int> on;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i))
+                on.append(i);
+        return on;
+    };
+    auto* combo = find<QComboBox>(app->window.get(), QStringLiteral("NibnibIniNameCombo"));
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Hana"));
+    QTest::mouseClick(find<QAbstractButton>(app->window.get(), QStringLiteral("NibnibIniFinCommand")),
+                      Qt::LeftButton);
+    QCOMPARE(enabledTabs(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    tabs->setCurrentIndex(2);
+    QCOMPARE(enabledTabs(), (QList<int>{2}));
+    QTest::mouseClick(find<QAbstractButton>(tabs->widget(2), QStringLiteral("NibnibQuizFinCommand")),
+                      Qt::LeftButton);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(enabledTabs(), (QList<int>{0, 1, 2, 3}));
+
+    tabs->setCurrentIndex(3);
+    QCOMPARE(enabledTabs(), (QList<int>{3}));
+    QTest::mouseClick(find<QAbstractButton>(tabs->widget(3), QStringLiteral("NibnibBestFinCommand")),
+                      Qt::LeftButton);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(enabledTabs(), (QList<int>{0, 1, 2, 3}));
+
+    // Typing closes pages 1 to 3 until the next sign-in.
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("ko"));
+    QCOMPARE(enabledTabs(), (QList<int>{0}));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return); // the default button signs in
+    QCOMPARE(enabledTabs(), (QList<int>{0, 1, 2, 3}));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindowtest.moc"
