@@ -1,5 +1,6 @@
 #pragma once
-// One quiz board: ten dealt foods and what the pupil has done with them. Both levels use it.
+// One quiz board: ten dealt foods and what the pupil has done with them. Both levels use it; what
+// differs between the levels is data (QuizLevelRules), not code.
 
 #include <QString>
 #include <QtGlobal>
@@ -10,6 +11,7 @@ namespace nibnib {
 enum class QuizLevel { Novice, Advanced };
 
 inline constexpr int BoardSlots = 10;
+inline constexpr int MaxTargets = 6;
 
 struct QuizBoard
 {
@@ -17,10 +19,47 @@ struct QuizBoard
     qint16 SelectedSlot = -1;              // slot of the held food, -1 when none
     qint16 SelectedGroup = 0;              // group digit of the held food
     std::array<QString, BoardSlots> SlotNames; // name under each slot; empty marks a free slot
-    std::array<int, 6> TargetFoods{};      // food last sorted onto each target, 0 for none
+    std::array<int, MaxTargets> TargetFoods{}; // food last sorted onto each target, 0 for none
     bool RetryEnabled = false;             // "もう一度": false while the board is clean
     bool QuestionPointer = false;          // the frame shows the arrow with a question mark
     QString ScoreText;                     // the scoreboard line of the page
+
+    bool holdsFood() const { return SelectedSlot != -1; }
+    bool slotOccupied(int slot) const { return !SlotNames[slot].isEmpty(); }
+    bool allSlotsEmpty() const
+    {
+        for (const QString& name : SlotNames) {
+            if (!name.isEmpty())
+                return false;
+        }
+        return true;
+    }
 };
+
+// What makes a level: how many targets it has, which groups each target takes, which page it is
+// and which pages its finish button opens again.
+struct QuizLevelRules
+{
+    int targetCount;      // six nutrient groups, or three kinds of food
+    int groupsPerTarget;  // target k takes groups k * n + 1 to k * n + n
+    int page;             // its page of the tab control
+    std::array<int, 3> pagesOnFinish;
+};
+
+inline constexpr QuizLevelRules AdvancedRules{6, 1, 2, {0, 1, 3}};
+inline constexpr QuizLevelRules NoviceRules{3, 2, 1, {0, 2, 3}};
+
+inline constexpr const QuizLevelRules& quizRules(QuizLevel level)
+{
+    return level == QuizLevel::Advanced ? AdvancedRules : NoviceRules;
+}
+
+// A food of this group belongs on this target of the level.
+inline constexpr bool isRightAnswer(QuizLevel level, int group, int target)
+{
+    const QuizLevelRules& rules = quizRules(level);
+    return group >= 1 && target >= 0 && target < rules.targetCount
+           && (group - 1) / rules.groupsPerTarget == target;
+}
 
 } // namespace nibnib

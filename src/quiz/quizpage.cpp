@@ -1,12 +1,320 @@
 #include "quizpage.h"
 
 #include "app/classroom.h"
+#include "app/uiutil.h"
+#include "catalogue/foodcatalogue.h"
+#include "catalogue/nutrientgroups.h"
+#include "quiz/bestruns.h"
+#include "quiz/bestrunsdialog.h"
+#include "quiz/quizlayout.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace nibnib {
+
+namespace {
+
+QPixmap foodPicture(int position, const QSize& box)
+{
+    const QPixmap picture(FoodCatalogue::picturePath(position));
+    if (picture.isNull())
+        return {};
+    return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QString labelStyle(Rgb colour, bool bold)
+{
+    return QStringLiteral("QLabel { color: %1; %2}")
+        .arg(colourName(colour), bold ? QStringLiteral("font-weight: bold; ") : QString());
+}
+
+} // namespace
 
 QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     : QWidget(parent), m_classroom(classroom), m_level(level)
 {
+    setObjectName(controlName("Page"));
+
+    m_score = new QLabel(this);
+    m_score->setObjectName(controlName("ScoreLabel"));
+    m_score->setGeometry(tabPageRect(QuizLayout::ScoreLabel));
+    m_score->setStyleSheet(labelStyle(QuizLayout::ScoreColour, false));
+
+    m_frame = new QGroupBox(QStringLiteral("食べ物を栄養ごとに分類しましょう"), this);
+    m_frame->setObjectName(controlName("EiyoFrame"));
+    m_frame->setGeometry(tabPageRect(QuizLayout::Frame));
+
+    buildBoard();
+    buildTargets();
+    buildButtons();
+
+    m_dragPicture = new QLabel(this);
+    m_dragPicture->setObjectName(controlName("DragPicture"));
+    m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragPicture->resize(twipsToPixels(QuizLayout::SlotWidth), twipsToPixels(QuizLayout::SlotHeight));
+    m_dragPicture->hide();
+
+    connect(&m_classroom, &Classroom::quizChanged, this, [this](QuizLevel changed) {
+        if (changed == m_level)
+            render();
+    });
+    render();
+}
+
+// The beginner page's controls carry "Novice" in their names.
+QString QuizPage::controlName(const char* role) const
+{
+    return (m_level == QuizLevel::Advanced ? QStringLiteral("NibnibQuiz") : QStringLiteral("NibnibNoviceQuiz"))
+           + QLatin1String(role);
+}
+
+QString QuizPage::controlName(const char* role, int index) const
+{
+    return controlName(role) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+void QuizPage::buildBoard()
+{
+    for (int slot = 0; slot < BoardSlots; ++slot) {
+        const int left = QuizLayout::SlotLefts[slot];
+        const int top = QuizLayout::SlotTops[slot];
+        auto* image = new QLabel(m_frame);
+        image->setObjectName(controlName("FoodImage", slot));
+        image->setGeometry(twipsRect({left, top, QuizLayout::SlotWidth, QuizLayout::SlotHeight}));
+        image->setAlignment(Qt::AlignCenter);
+        image->installEventFilter(this);
+        m_foodImages[slot] = image;
+
+        auto* name = new QLabel(m_frame);
+        name->setObjectName(controlName("FoodLabel", slot));
+        name->setGeometry(twipsRect({left - (QuizLayout::SlotNameWidth - QuizLayout::SlotWidth) / 2,
+                                     top + QuizLayout::SlotNameBelow, QuizLayout::SlotNameWidth,
+                                     QuizLayout::SlotNameHeight}));
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_foodLabels[slot] = name;
+    }
+}
+
+void QuizPage::buildTargets()
+{
+    const QuizLevelRules& rules = quizRules(m_level);
+    const bool advanced = m_level == QuizLevel::Advanced;
+    for (int target = 0; target < rules.targetCount; ++target) {
+        const int left = advanced ? QuizLayout::AdvancedTargetLefts[target]
+                                  : QuizLayout::NoviceTargetLefts[target];
+        // Target k of the advanced page is group k + 1; of the beginner page, kind of food k.
+        const int firstGroup = target * rules.groupsPerTarget + 1;
+        const int kind = classOfGroup(firstGroup);
+        const Rgb squareColour = advanced ? nutrientGroup(firstGroup)->colour
+                                          : QuizLayout::NoviceSquareColours[target];
+        const QString caption = advanced ? nutrientGroup(firstGroup)->quizCaption.toString()
+                                         : nutrientClass(kind)->quizCaption.toString();
+
+        auto* square = new QFrame(m_frame);
+        square->setObjectName(controlName("Shape", target));
+        const int margin = (QuizLayout::SquareSize - QuizLayout::TargetSize) / 2;
+        square->setGeometry(twipsRect(
+            {left - margin, QuizLayout::SquareTop, QuizLayout::SquareSize, QuizLayout::SquareSize}));
+        square->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid #404040; }")
+                                  .arg(colourName(squareColour)));
+
+        auto* image = new QLabel(m_frame);
+        image->setObjectName(controlName("EiyoImage", target));
+        image->setGeometry(
+            twipsRect({left, QuizLayout::TargetTop, QuizLayout::TargetSize, QuizLayout::TargetSize}));
+        image->setAlignment(Qt::AlignCenter);
+        image->setAccessibleName(caption);
+        image->setToolTip(caption);
+        image->installEventFilter(this);
+        m_targets[target] = image;
+
+        auto* label = new QLabel(caption, m_frame);
+        label->setObjectName(controlName("EiyoLabel", target));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        if (advanced) {
+            const int width = QuizLayout::AdvancedCaptionWidth;
+            label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
+                                          QuizLayout::AdvancedCaptionTop, width,
+                                          QuizLayout::AdvancedCaptionHeight}));
+        } else {
+            const int width = QuizLayout::NoviceCaptionWidth;
+            label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
+                                          QuizLayout::NoviceCaptionTop, width, QuizLayout::HeadingHeight}));
+            label->setStyleSheet(labelStyle(QuizLayout::ClassColours[kind], true));
+        }
+        // The square lies behind its target.
+        square->lower();
+    }
+    if (!advanced)
+        return;
+    // Headings of the three kinds of food over their pairs of targets.
+    for (int kind = 0; kind < ClassCount; ++kind) {
+        auto* heading = new QLabel(nutrientClass(kind)->quizCaption.toString(), m_frame);
+        heading->setObjectName(controlName("EiyoLabel", rules.targetCount + kind));
+        heading->setGeometry(twipsRect(QuizLayout::AdvancedHeadings[kind]));
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setStyleSheet(labelStyle(QuizLayout::ClassColours[kind], true));
+    }
+}
+
+void QuizPage::buildButtons()
+{
+    auto makeButton = [this](int index, const char* role, const QString& text) {
+        auto* button = new QPushButton(text, m_frame);
+        button->setObjectName(controlName(role));
+        button->setGeometry(twipsRect({QuizLayout::ButtonLefts[index], QuizLayout::ButtonTop,
+                                       QuizLayout::ButtonWidth, QuizLayout::ButtonHeight}));
+        button->setAutoDefault(false);
+        return button;
+    };
+    m_bestScore = makeButton(0, "BestScoreCommand", QStringLiteral("最高点の確認"));
+    m_retry = makeButton(1, "RetryCommand", QStringLiteral("もう一度"));
+    m_finish = makeButton(2, "FinCommand", QStringLiteral("栄養クイズ終了"));
+    connect(m_bestScore, &QPushButton::clicked, this, &QuizPage::showBestRuns);
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_classroom.deal(m_level); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { m_classroom.finishQuiz(m_level); });
+}
+
+void QuizPage::render()
+{
+    const QuizBoard& board = m_classroom.state().board(m_level);
+    const QSize slotSize = m_foodImages[0]->size();
+    for (int slot = 0; slot < BoardSlots; ++slot) {
+        const QString& name = board.SlotNames[slot];
+        m_foodLabels[slot]->setText(name);
+        if (name.isEmpty())
+            m_foodImages[slot]->clear();
+        else
+            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize));
+        m_foodImages[slot]->setAccessibleName(name);
+        m_foodImages[slot]->setToolTip(name);
+    }
+    for (int target = 0; target < quizRules(m_level).targetCount; ++target) {
+        const int position = board.TargetFoods[target];
+        if (position == 0)
+            m_targets[target]->clear();
+        else
+            m_targets[target]->setPixmap(foodPicture(position, m_targets[target]->size()));
+    }
+    m_retry->setEnabled(board.RetryEnabled);
+    m_score->setText(board.ScoreText);
+    if (board.QuestionPointer)
+        m_frame->setCursor(Qt::WhatsThisCursor);
+    else
+        m_frame->unsetCursor();
+}
+
+void QuizPage::showBestRuns()
+{
+    const SharedState& state = m_classroom.state();
+    BestRunsDialog dialog(readBestRuns(state.menuFilePath(), state.streakFilePath()), this);
+    dialog.exec();
+}
+
+bool QuizPage::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int slot = 0; slot < BoardSlots; ++slot) {
+        if (watched == m_foodImages[slot])
+            return foodImageEvent(slot, event);
+    }
+    for (int target = 0; target < quizRules(m_level).targetCount; ++target) {
+        if (watched == m_targets[target])
+            return targetImageEvent(target, event);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A press on a food picks it up (NibnibQuizFoodImage_Click). Released where it was pressed, the
+// food stays held and a click on a target puts it down; dragged, it follows the pointer and is
+// put down on the target it is dropped on, or goes back to its slot when dropped anywhere else.
+// Touch screens send the same presses, moves and releases.
+bool QuizPage::foodImageEvent(int slot, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const bool wasHolding = m_classroom.state().board(m_level).holdsFood();
+        m_classroom.pickUp(m_level, slot);
+        const QuizBoard& board = m_classroom.state().board(m_level);
+        if (!wasHolding && board.SelectedSlot == slot)
+            m_press = {slot, mouse->globalPosition().toPoint(), false};
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_press.slot != slot || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (!m_press.dragging
+            && (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+            m_press.dragging = true;
+            const QuizBoard& board = m_classroom.state().board(m_level);
+            m_dragPicture->setPixmap(foodPicture(board.DealtFoods[slot], m_dragPicture->size()));
+            m_dragPicture->raise();
+            m_dragPicture->show();
+        }
+        if (m_press.dragging)
+            m_dragPicture->move(mapFromGlobal(global) - m_dragPicture->rect().center());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || m_press.slot != slot)
+            return false;
+        const bool dragged = m_press.dragging;
+        m_press = {};
+        m_dragPicture->hide();
+        if (!dragged)
+            return true; // a click: the food stays held
+        const int target = targetAt(mouse->globalPosition().toPoint());
+        if (target >= 0)
+            m_classroom.putDown(m_level, target);
+        else
+            m_classroom.returnHeldFood(m_level);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A click on a target puts the held food there (NibnibQuizEiyoImage_Click).
+bool QuizPage::targetImageEvent(int target, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (m_targets[target]->rect().contains(mouse->position().toPoint()))
+            m_classroom.putDown(m_level, target);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int QuizPage::targetAt(const QPoint& globalPos) const
+{
+    for (int target = 0; target < quizRules(m_level).targetCount; ++target) {
+        if (m_targets[target]->rect().contains(m_targets[target]->mapFromGlobal(globalPos)))
+            return target;
+    }
+    return -1;
 }
 
 } // namespace nibnib

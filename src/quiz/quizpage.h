@@ -1,9 +1,16 @@
 #pragma once
-// A quiz page; one class serves both levels.
+// A quiz page; one class serves both levels. It shows the level's board from the core and
+// forwards the pupil's clicks, drags and drops; the rules are the core's.
 
 #include "quiz/quizboard.h"
 
+#include <QPoint>
 #include <QWidget>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 namespace nibnib {
 
@@ -15,9 +22,45 @@ class QuizPage : public QWidget
 public:
     QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent = nullptr);
 
+    QuizLevel level() const { return m_level; }
+
+public Q_SLOTS:
+    // "最高点の確認": the class's best runs in a small read-only list.
+    void showBestRuns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildBoard();
+    void buildTargets();
+    void buildButtons();
+    void render();
+    bool foodImageEvent(int slot, QEvent* event);
+    bool targetImageEvent(int target, QEvent* event);
+    int targetAt(const QPoint& globalPos) const;
+    QString controlName(const char* role) const;
+    QString controlName(const char* role, int index) const;
+
     Classroom& m_classroom;
     QuizLevel m_level;
+    QLabel* m_score = nullptr;
+    QGroupBox* m_frame = nullptr;
+    std::array<QLabel*, BoardSlots> m_foodImages{};
+    std::array<QLabel*, BoardSlots> m_foodLabels{};
+    std::array<QLabel*, MaxTargets> m_targets{};
+    QPushButton* m_bestScore = nullptr;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_finish = nullptr;
+
+    // A food being pressed on: dragged once the pointer has moved far enough.
+    struct Press
+    {
+        int slot = -1;
+        QPoint startGlobal;
+        bool dragging = false;
+    } m_press;
+    QLabel* m_dragPicture = nullptr; // follows the pointer while a food is dragged
 };
 
 } // namespace nibnib
