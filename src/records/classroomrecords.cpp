@@ -1,12 +1,326 @@
 // Record file operations, sign-in and the data folder change.
 #include "app/classroom.h"
+#include "catalogue/dishcatalogue.h"
+#include "records/menurecordfile.h"
+#include "records/recordfileio.h"
+
+#include <QFileInfo>
 
 namespace nibnib {
 
-void Classroom::LoadMenuRecords() {}
-bool Classroom::SaveMenuRecords() { return false; }
-void Classroom::EnsureRecordFiles() {}
-void Classroom::NibnibIniFinCommand_Click() {}
-void Classroom::applyChosenFolder(const QString&) {}
+namespace {
+
+// The streak record file as a new folder gets it: "氏名;得点" and ";0".
+QByteArray newStreakFile()
+{
+    return encodeCp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
+}
+
+bool nameIsStorable(const QString& name)
+{
+    return !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('\r'))
+           && !name.contains(QLatin1Char('\n')) && cp932CanHold(name);
+}
+
+MenuRecordRow columns(const MenuRecordRow& row)
+{
+    MenuRecordRow copy;
+    for (int column = 0; column < MenuRecordFields; ++column)
+        copy[column] = row[column];
+    return copy;
+}
+
+// Creates a record file with these contents unless one is there already. Runs under the file's
+// lock, so a file that another program created a moment ago is left as it is.
+bool createIfAbsent(const QString& path, const QByteArray& contents)
+{
+    if (FileExists(path))
+        return true;
+    const RecordFileLock lock(path);
+    if (!lock.isLocked())
+        return false;
+    if (QFileInfo::exists(path))
+        return true;
+    return writeRecordFile(path, contents);
+}
+
+enum class StoreResult { Stored, NotStored, Unreadable, Full };
+
+struct Stored
+{
+    StoreResult result = StoreResult::NotStored;
+    int row = 0;           // where the pupil's row is (in the file, or in memory when not stored)
+    bool existed = false;  // the file already held the pupil
+};
+
+} // namespace
+
+void Classroom::LoadMenuRecords()
+{
+    m_state.MenuRecordsLoaded = false;
+    const RecordFileBytes read = readRecordFile(m_state.menuFilePath());
+    m_records.unreadable = read.status == ReadStatus::Unreadable;
+    m_nameList.clear();
+    if (read.status == ReadStatus::Ok) {
+        m_state.MenuRecordsLoaded = true;
+        const MenuRecordFile file = parseMenuRecordFile(read.bytes);
+        for (int row = 0; row < MenuRecordRows; ++row)
+            m_state.MenuRecords[row] = file.rows[row];
+        for (int row = 1; row < file.rowCount; ++row) {
+            if (!file.rows[row][0].isEmpty())
+                m_nameList.append(file.rows[row][0]);
+        }
+    }
+    Q_EMIT nameListChanged();
+    if (m_records.unreadable)
+        Q_EMIT noticeRequested(Notice::RecordsUnreadable);
+}
+
+// Re-reads the file under its lock and stores the pupil's row where the file holds that name,
+// or in the first free row; never over a row that holds another name. The table then mirrors
+// the file. When the row cannot be written it still goes into the table, so that the next save
+// can store it.
+static Stored storePupilRow(SharedState& state, RecordsContext& records, const MenuRecordRow& row,
+                            bool keepExisting)
+{
+    Stored stored;
+    const QString path = state.menuFilePath();
+    auto keepInMemory = [&] {
+        int at = 0;
+        for (int r = 1; r <= MaxPupilRow && !at; ++r) {
+            if (state.MenuRecords[r][0] == row[0])
+                at = r;
+        }
+        for (int r = 1; r <= MaxPupilRow && !at; ++r) {
+            if (state.MenuRecords[r][0].isEmpty())
+                at = r;
+        }
+        if (!at) {
+            stored.result = StoreResult::Full;
+            return stored;
+        }
+        if (!(keepExisting && state.MenuRecords[at][0] == row[0])) {
+            for (int column = 0; column < MenuRecordFields; ++column)
+                state.MenuRecords[at][column] = row[column];
+        }
+        stored.row = at;
+        return stored;
+    };
+
+    const RecordFileLock lock(path);
+    if (!lock.isLocked())
+        return keepInMemory();
+    const RecordFileBytes read = readRecordFile(path);
+    if (read.status == ReadStatus::Unreadable) {
+        records.unreadable = true;
+        stored.result = StoreResult::Unreadable;
+        return stored;
+    }
+    MenuRecordFile file = parseMenuRecordFile(read.bytes);
+    int at = file.findPupil(row[0]);
+    stored.existed = at != 0;
+    if (!at)
+        at = file.firstFreeRow();
+    if (!at) {
+        stored.result = StoreResult::Full;
+        return stored;
+    }
+    const bool write = !(keepExisting && stored.existed);
+    if (write)
+        file.setRow(at, row);
+    QByteArray bytes;
+    const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && writeRecordFile(path, bytes));
+    for (int r = 0; r < MenuRecordRows; ++r)
+        state.MenuRecords[r] = file.rows[r];
+    stored.row = at;
+    stored.result = written ? StoreResult::Stored : StoreResult::NotStored;
+    return stored;
+}
+
+bool Classroom::SaveMenuRecords()
+{
+    const int current = m_state.CurrentPlayerRow;
+    const bool haveRow = current >= 1 && current <= MaxPupilRow && !m_records.unreadable
+                         && !m_state.MenuRecords[current][0].isEmpty();
+    if (!haveRow) {
+        // No pupil row is selected: the file keeps its lines. The table takes them back, so
+        // that nothing written into row 0 in memory stays there.
+        if (m_records.unreadable)
+            return false;
+        const RecordFileLock lock(m_state.menuFilePath());
+        if (lock.isLocked()) {
+            const RecordFileBytes read = readRecordFile(m_state.menuFilePath());
+            if (read.status == ReadStatus::Ok) {
+                const MenuRecordFile file = parseMenuRecordFile(read.bytes);
+                for (int r = 0; r < MenuRecordRows; ++r)
+                    m_state.MenuRecords[r] = file.rows[r];
+            }
+        }
+        return false;
+    }
+    const Stored stored = storePupilRow(m_state, m_records, columns(m_state.MenuRecords[current]), false);
+    if (stored.row)
+        m_state.CurrentPlayerRow = qint16(stored.row);
+    if (stored.result == StoreResult::Stored) {
+        m_records.toldNotSaved = false;
+        return true;
+    }
+    if (stored.result == StoreResult::Unreadable) {
+        m_state.CurrentPlayerRow = 0;
+        Q_EMIT noticeRequested(Notice::RecordsUnreadable);
+        return false;
+    }
+    if (!m_records.toldNotSaved) {
+        m_records.toldNotSaved = true;
+        Q_EMIT noticeRequested(Notice::RecordNotSaved);
+    }
+    return false;
+}
+
+void Classroom::EnsureRecordFiles()
+{
+    bool usable = createIfAbsent(m_state.menuFilePath(), encodeCp932(menuRecordHeader() + QStringLiteral("\r\n")));
+    LoadMenuRecords();
+    usable = createIfAbsent(m_state.streakFilePath(), newStreakFile()) && usable;
+    if (!usable)
+        Q_EMIT noticeRequested(Notice::FolderNotUsable);
+    UpdateQuizScoreboard();
+    m_state.MenuRecordsLoaded = true;
+}
+
+void Classroom::NibnibIniFinCommand_Click()
+{
+    auto closePages = [this] {
+        m_pages.setEnabled(PageNoviceQuiz, false);
+        m_pages.setEnabled(PageQuiz, false);
+        m_pages.setEnabled(PageBestMenu, false);
+        emitPages();
+    };
+    m_records.toldNotSaved = false;
+
+    // 1: the best-menu table starts empty.
+    for (BestMenuSlot& slot : m_state.BestMenu.slots)
+        slot = BestMenuSlot{};
+    Q_EMIT bestMenuChanged();
+
+    // 2: no name, no pages. A name the record file cannot keep is refused.
+    const QString typed = m_state.NameText;
+    if (typed.isEmpty()) {
+        closePages();
+        return;
+    }
+    if (!nameIsStorable(typed)) {
+        closePages();
+        Q_EMIT noticeRequested(Notice::NameNotStorable);
+        return;
+    }
+    // The name as the file will hold it (〜 as ～ and so on), so that it is found again.
+    const QString name = toCp932Twins(typed);
+
+    // 3
+    m_pages.setEnabled(PageNoviceQuiz, true);
+    m_pages.setEnabled(PageQuiz, true);
+    m_pages.setEnabled(PageBestMenu, true);
+    emitPages();
+
+    // 4: find the pupil, or give a new pupil a row of its own.
+    bool known = false;
+    int row = 0;
+    if (m_state.MenuRecordsLoaded && !m_records.unreadable) {
+        for (int r = 1; r <= MaxPupilRow && !row; ++r) {
+            if (m_state.MenuRecords[r][0] == name)
+                row = r;
+        }
+        known = row != 0;
+        if (!known) {
+            // Another program may have added this pupil since the file was read: look in the
+            // file as it is now, and add the pupil there when it is not.
+            MenuRecordRow fresh;
+            fresh[0] = name;
+            fresh[1] = QStringLiteral("0");
+            const Stored stored = storePupilRow(m_state, m_records, fresh, true);
+            switch (stored.result) {
+            case StoreResult::Full:
+                closePages();
+                Q_EMIT noticeRequested(Notice::ClassFull);
+                return;
+            case StoreResult::Unreadable:
+                row = 0;
+                Q_EMIT noticeRequested(Notice::RecordsUnreadable);
+                break;
+            case StoreResult::Stored:
+                row = stored.row;
+                known = stored.existed;
+                break;
+            case StoreResult::NotStored:
+                row = stored.row;
+                m_records.toldNotSaved = true;
+                Q_EMIT noticeRequested(Notice::RecordNotSaved);
+                break;
+            }
+            if (row && !m_nameList.contains(name)) {
+                m_nameList.clear();
+                for (int r = 1; r <= MaxPupilRow; ++r) {
+                    if (!m_state.MenuRecords[r][0].isEmpty())
+                        m_nameList.append(m_state.MenuRecords[r][0]);
+                }
+                Q_EMIT nameListChanged();
+            }
+        }
+        if (known) {
+            // The pupil's last menu goes back on the table.
+            const MenuRecordRow& record = m_state.MenuRecords[row];
+            for (int slot = 0; slot < MenuSlots; ++slot) {
+                const QString& dishName = record[slot + 2];
+                if (dishName.isEmpty())
+                    continue;
+                const DishRef ref = DishCatalogue::find(dishName);
+                const Dish* dish = ref.found() ? DishCatalogue::at(ref.list, ref.position) : nullptr;
+                if (!dish)
+                    continue;
+                BestMenuSlot& target = m_state.BestMenu.slots[slot];
+                target.caption = dish->name.toString();
+                target.groups = dish->groups.toString();
+                target.list = ref.list;
+                target.position = ref.position;
+            }
+            Q_EMIT bestMenuChanged();
+        }
+    }
+    // Records that were not read: no row is selected, so that no save goes over that file.
+    m_state.CurrentPlayerRow = qint16(row);
+
+    // The run starts afresh and the pupil's best run is loaded before the scoreboards show it.
+    m_state.CurrentStreak = 0;
+    m_state.PlayerBestStreak = row ? bestRunFromText(m_state.MenuRecords[row][1]) : qint16(0);
+    UpdateQuizScoreboard();
+    UpdateNoviceQuizScoreboard();
+    NibnibQuizRetryCommand_Click();
+    NibnibNoviceQuizRetryCommand_Click();
+    if (!known)
+        NibnibBestRetryCommand_Click();
+}
+
+void Classroom::applyChosenFolder(const QString& folder)
+{
+    m_state.DataDirectory = folder;
+    m_state.CurrentPlayerRow = 0;
+    // No pupil of the previous folder is carried into the new one.
+    for (int row = 1; row <= MaxPupilRow; ++row) {
+        m_state.MenuRecords[row].fill(QString());
+        m_state.MenuRecords[row][1] = QStringLiteral("0");
+    }
+    m_records.unreadable = false;
+    m_records.toldNotSaved = false;
+    // The previous pupil's pages close until the next sign-in.
+    m_pages.setEnabled(PageIntro, true);
+    m_pages.setEnabled(PageNoviceQuiz, false);
+    m_pages.setEnabled(PageQuiz, false);
+    m_pages.setEnabled(PageBestMenu, false);
+    m_pages.current = PageIntro;
+    emitPages();
+    m_state.CurrentStreak = 0;
+    m_state.PlayerBestStreak = 0;
+}
 
 } // namespace nibnib
