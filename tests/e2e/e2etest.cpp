@@ -1,0 +1,246 @@
+// The classroom road, end to end, in a real window: a teacher sets up an empty folder, a pupil
+// signs in, clears boards by clicks and by dragging, becomes champion, scores a best menu; the
+// program is started again and everything is back. The record files are checked byte for byte.
+#include "app/placement.h"
+#include "app/startup.h"
+#include "catalogue/foodcatalogue.h"
+#include "support/testsupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+namespace {
+
+const QString Pupil = QStringLiteral("山田はなこ");
+
+template <typename T = QWidget> T* control(QWidget* root, const QString& name)
+{
+    T* w = root->findChild<T*>(name);
+    if (!w)
+        qWarning("no control %s", qPrintable(name));
+    return w;
+}
+
+void chooseTab(QTabWidget* tabs, int page)
+{
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+}
+
+// Runs `act` on the modal dialog with this object name as soon as it shows.
+void whenDialogShows(const QString& name, std::function<void(QDialog*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, act, poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == name && dialog->isVisible()) {
+            act(dialog);
+            return;
+        }
+        QTimer::singleShot(20, *poll);
+    };
+    QTimer::singleShot(20, *poll);
+}
+
+int targetFor(QLabel* foodName)
+{
+    const int position = FoodCatalogue::positionOf(foodName->text());
+    return position ? FoodCatalogue::at(position)->group - 1 : -1;
+}
+
+QPoint centreIn(QWidget* widget, QWidget* in)
+{
+    return in->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+}
+
+void chooseDish(QComboBox* combo, const QString& dish)
+{
+    const int row = combo->findText(dish);
+    QVERIFY2(row >= 0, qPrintable(dish));
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    view->scrollTo(view->model()->index(row, 0));
+    const QRect item = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+QString longLine(int current, int best, const QString& champion, int run)
+{
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
+                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
+        .arg(current)
+        .arg(best)
+        .arg(champion)
+        .arg(run);
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        openPlacementSettings()->clear();
+        prepareApplication(*qApp);
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs in a real X window");
+    }
+
+    void classroomRoad();
+};
+
+void EndToEndTest::classroomRoad()
+{
+    QTemporaryDir folder;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const QString menuFile = QDir(folder.path()).filePath(QStringLiteral("Nibnib.ini"));
+    const QString streakFile = QDir(folder.path()).filePath(QStringLiteral("Nibnib.dat"));
+    const QPoint place(180, 140);
+
+    {
+        Program program = StartUp();
+        MainWindow* w = program.mainWindow.get();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!QFile::exists(menuFile) && !QFile::exists(streakFile));
+        w->move(place);
+        QTRY_COMPARE(w->frameGeometry().topLeft(), place);
+
+        // The teacher: Tools > Options, OK. Both record files appear.
+        whenDialogShows(QStringLiteral("frmOptions"), [](QDialog* d) {
+            QTest::mouseClick(control<QPushButton>(d, QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        control<QAction>(w, QStringLiteral("mnuToolsOptions"))->trigger();
+        QVERIFY(QFile::exists(menuFile));
+        QVERIFY(QFile::exists(streakFile));
+
+        // The pupil signs in with a Japanese name.
+        auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(combo->lineEdit(), Pupil);
+        QCOMPARE(combo->currentText(), Pupil);
+        QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
+        QTabWidget* tabs = w->tabs();
+        QVERIFY(tabs->isTabEnabled(2));
+
+        // Advanced quiz: one board by clicks, one by dragging.
+        chooseTab(tabs, 2);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QWidget* page = tabs->widget(2);
+        for (int slot = 0; slot < 10; ++slot) {
+            auto* name = control<QLabel>(page, QStringLiteral("NibnibQuizFoodLabel(%1)").arg(slot));
+            const int target = targetFor(name);
+            QVERIFY2(target >= 0, qPrintable(name->text()));
+            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFoodImage(%1)").arg(slot)), Qt::LeftButton);
+            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizEiyoImage(%1)").arg(target)), Qt::LeftButton);
+            QVERIFY(name->text().isEmpty());
+        }
+        QCOMPARE(program.classroom->state().CurrentStreak, qint16(1));
+        auto* retry = control<QPushButton>(page, QStringLiteral("NibnibQuizRetryCommand"));
+        QVERIFY(retry->isEnabled());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(!retry->isEnabled());
+
+        for (int slot = 0; slot < 10; ++slot) {
+            auto* name = control<QLabel>(page, QStringLiteral("NibnibQuizFoodLabel(%1)").arg(slot));
+            auto* food = control<QLabel>(page, QStringLiteral("NibnibQuizFoodImage(%1)").arg(slot));
+            auto* target = control(page, QStringLiteral("NibnibQuizEiyoImage(%1)").arg(targetFor(name)));
+            const QPoint start = food->rect().center();
+            const QPoint end = centreIn(target, food);
+            QTest::mousePress(food, Qt::LeftButton, {}, start);
+            for (int step = 1; step <= 5; ++step)
+                QTest::mouseMove(food, start + (end - start) * step / 5);
+            QTest::mouseRelease(food, Qt::LeftButton, {}, end);
+            QVERIFY2(name->text().isEmpty(), qPrintable(QStringLiteral("slot %1 was not sorted").arg(slot)));
+        }
+        QCOMPARE(program.classroom->state().CurrentStreak, qint16(2));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longLine(2, 2, Pupil, 2));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty(), false);
+        QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFinCommand")), Qt::LeftButton);
+        QCOMPARE(tabs->currentIndex(), 0);
+
+        // Best menu: なべやき and グラタン, scored with the right button, hint first.
+        chooseTab(tabs, 3);
+        QCOMPARE(tabs->currentIndex(), 3);
+        QWidget* menu = tabs->widget(3);
+        chooseDish(control<QComboBox>(menu, QStringLiteral("NibnibBestImageCombo(0)")), QStringLiteral("なべやき"));
+        chooseDish(control<QComboBox>(menu, QStringLiteral("NibnibBestImageCombo(1)")), QStringLiteral("グラタン"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
+        QString hintBars;
+        QString scoreWhileHint;
+        auto* score = control<QLabel>(menu, QStringLiteral("NibnibBestScoreLabel"));
+        whenDialogShows(QStringLiteral("frmNibnibBestHint"), [&](QDialog* d) {
+            hintBars = control<QLabel>(d, QStringLiteral("NibnibHintTitleLabel(1)"))->text();
+            scoreWhileHint = score->text();
+            QTest::mouseClick(control(d, QStringLiteral("NibnibHintOKCommand")), Qt::LeftButton);
+        });
+        auto* ok = control(menu, QStringLiteral("NibnibBestOKCommand"));
+        QTest::mousePress(ok, Qt::RightButton);
+        QTest::mouseRelease(ok, Qt::RightButton);
+        QVERIFY(hintBars.count(QStringLiteral("○○")) == 6);
+        QCOMPARE(scoreWhileHint, QStringLiteral("この献立の得点は\u3000\u3000点でした。"));
+        QCOMPARE(score->text(), QStringLiteral("この献立の得点は 100点でした。"));
+        QTest::mouseClick(control(menu, QStringLiteral("NibnibBestFinCommand")), Qt::LeftButton);
+
+        w->close();
+        QVERIFY(!w->isVisible());
+    }
+
+    // The record files, byte for byte: CP932 with CR LF.
+    QCOMPARE(readBytes(menuFile),
+             cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n") + Pupil
+                   + QStringLiteral(";2;なべやき;グラタン;;;\r\n")));
+    QCOMPARE(readBytes(streakFile), cp932(QStringLiteral("氏名;得点\r\n") + Pupil + QStringLiteral("; 2\r\n")));
+
+    {
+        // The next lesson: the same folder, the window where it was, the pupil in the list.
+        Program program = StartUp();
+        MainWindow* w = program.mainWindow.get();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->frameGeometry().topLeft(), place);
+        auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), Pupil);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentText(), Pupil);
+        QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
+        QCOMPARE(program.classroom->state().PlayerBestStreak, qint16(2));
+        QCOMPARE(program.classroom->state().CurrentStreak, qint16(0));
+        QWidget* menu = w->tabs()->widget(3);
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
+        QVERIFY(!control<QLabel>(menu, QStringLiteral("NibnibBestImage(0)"))->pixmap().isNull());
+        QCOMPARE(control<QLabel>(w->tabs()->widget(2), QStringLiteral("NibnibQuizScoreLabel"))->text(),
+                 longLine(0, 2, Pupil, 2));
+        w->close();
+    }
+    QDir::setCurrent(before);
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "e2etest.moc"
