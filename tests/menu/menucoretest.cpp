@@ -1,0 +1,384 @@
+// The best menu's rules without a window: placing and removing dishes, the nutrient message,
+// scoring with its caps, the hint counts and texts, and what scoring stores in the records.
+
+#include "app/classroom.h"
+#include "catalogue/dishcatalogue.h"
+#include "menu/menuscoring.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nibnib;
+
+namespace {
+
+const QString EmptyScore = QStringLiteral("この献立の得点は　　点でした。");
+
+// Chooses a dish in its list the way the combo box reports it.
+void choose(Classroom& classroom, const QString& name)
+{
+    const DishRef ref = DishCatalogue::find(name);
+    QVERIFY2(ref.found(), qPrintable(name));
+    classroom.NibnibBestImageCombo_Click(ref.list, ref.position);
+}
+
+void writeFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QStringEncoder encoder("Shift_JIS");
+    file.write(encoder.encode(text));
+}
+
+// The record file's lines, read as CP932 with CR LF line ends.
+QStringList lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decoder("Shift_JIS");
+    QString text = decoder.decode(file.readAll());
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+    return text.split(u"\r\n"_qs);
+}
+
+QStringList captions(const Classroom& classroom)
+{
+    QStringList out;
+    for (const BestMenuSlot& slot : classroom.state().BestMenu.slots)
+        out.append(slot.caption);
+    return out;
+}
+
+} // namespace
+
+class MenuCoreTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder; // each test has a data folder of its own
+    std::unique_ptr<Classroom> m_classroom;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_classroom = std::make_unique<Classroom>();
+        m_classroom->initialise(m_folder->path());
+        m_classroom->NibnibBestRetryCommand_Click();
+    }
+
+    void placingTakesTheFirstFreeSlot()
+    {
+        Classroom& c = *m_classroom;
+        QSignalSpy changed(&c, &Classroom::bestMenuChanged);
+        for (const char* name : {"ごはん", "みそしる", "焼き魚", "お茶", "グラタン"})
+            choose(c, QString::fromUtf8(name));
+        QCOMPARE(changed.count(), 5);
+        const BestMenuSlot& tea = c.state().BestMenu.slots[3];
+        QCOMPARE(tea.caption, QStringLiteral("お茶"));
+        QCOMPARE(tea.groups, QStringLiteral("1"));
+        QCOMPARE(tea.list, 0);
+        QCOMPARE(tea.position, 28);
+        QCOMPARE(c.state().BestMenu.slots[4].groups, QStringLiteral("123456"));
+
+        // A full table ignores the choice, without a signal.
+        choose(c, QStringLiteral("ラーメン"));
+        QCOMPARE(changed.count(), 5);
+        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+
+        // A freed slot in the middle is filled before anything after it; the others stay put.
+        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
+        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, QString(), u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+        QCOMPARE(c.state().BestMenu.slots[1].groups, QString());
+        choose(c, QStringLiteral("ラーメン"));
+        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"ラーメン"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+        QCOMPARE(c.state().BestMenu.slots[1].groups, QStringLiteral("13456"));
+    }
+
+    void sameDishTwiceStandsTwice()
+    {
+        Classroom& c = *m_classroom;
+        choose(c, QStringLiteral("なべやき"));
+        choose(c, QStringLiteral("なべやき"));
+        QCOMPARE(captions(c), (QStringList{u"なべやき"_qs, u"なべやき"_qs, QString(), QString(), QString()}));
+    }
+
+    void pressOnSlot_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("freed");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("left frees") << 0 << Qt::LeftButton << true << false;
+        QTest::newRow("middle frees") << 1 << Qt::MiddleButton << true << false;
+        QTest::newRow("right tells") << 1 << Qt::RightButton << false << true;
+        QTest::newRow("free slot, left") << 3 << Qt::LeftButton << false << false;
+        QTest::newRow("free slot, middle") << 3 << Qt::MiddleButton << false << false;
+        QTest::newRow("free slot, right") << 3 << Qt::RightButton << false << false;
+    }
+
+    void pressOnSlot()
+    {
+        QFETCH(int, slot);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, freed);
+        QFETCH(bool, message);
+        Classroom& c = *m_classroom;
+        choose(c, QStringLiteral("ごはん"));
+        choose(c, QStringLiteral("みそしる"));
+        choose(c, QStringLiteral("焼き魚"));
+        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        const QString score = c.state().BestMenu.scoreText;
+        QCOMPARE(score, QStringLiteral("この献立の得点は 40点でした。"));
+        const QStringList before = captions(c);
+        QSignalSpy messages(&c, &Classroom::nutrientMessageRequested);
+
+        c.NibnibBestImage_MouseDown(slot, button);
+
+        QStringList expected = before;
+        if (freed)
+            expected[slot].clear();
+        QCOMPARE(captions(c), expected);
+        QCOMPARE(messages.count(), message ? 1 : 0);
+        // Removing or looking at a dish leaves the score line as it was.
+        QCOMPARE(c.state().BestMenu.scoreText, score);
+    }
+
+    void nutrientMessage_data()
+    {
+        QTest::addColumn<QString>("dish");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("お茶") << u"お茶"_qs << u"お茶は\r\rビタミンC を栄養に含みます。"_qs;
+        QTest::newRow("みそしる") << u"みそしる"_qs << u"みそしるは\r\rたんぱく質\r無機質 を栄養に含みます。"_qs;
+        QTest::newRow("なべやき") << u"なべやき"_qs
+                              << u"なべやきは\r\rカロチン\rビタミンC\rたんぱく質\r無機質\rしぼう\r炭水化物 を栄養に含みます。"_qs;
+    }
+
+    void nutrientMessage()
+    {
+        QFETCH(QString, dish);
+        QFETCH(QString, text);
+        Classroom& c = *m_classroom;
+        choose(c, QStringLiteral("ごはん"));
+        choose(c, dish);
+        QSignalSpy messages(&c, &Classroom::nutrientMessageRequested);
+        c.NibnibBestImage_MouseDown(1, Qt::RightButton);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), dish);
+        QCOMPARE(messages.at(0).at(1).toString(), text);
+        QCOMPARE(c.state().BestMenu.slots[1].caption, dish);
+    }
+
+    void scoring_data()
+    {
+        QTest::addColumn<QStringList>("dishes");
+        QTest::addColumn<QList<int>>("counts"); // groups 1 to 6, uncapped
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty table") << QStringList() << QList<int>{0, 0, 0, 0, 0, 0}
+                                     << u"この献立の得点は 00点でした。"_qs;
+        QTest::newRow("なべやき") << QStringList{u"なべやき"_qs} << QList<int>{1, 1, 1, 1, 1, 1}
+                              << u"この献立の得点は 60点でした。"_qs;
+        QTest::newRow("なべやき twice") << QStringList{u"なべやき"_qs, u"なべやき"_qs}
+                                    << QList<int>{2, 2, 2, 2, 2, 2} << u"この献立の得点は 100点でした。"_qs;
+        QTest::newRow("five proteins") << QStringList(5, u"焼き魚"_qs) << QList<int>{0, 0, 5, 0, 0, 0}
+                                       << u"この献立の得点は 20点でした。"_qs;
+        QTest::newRow("Japanese breakfast")
+            << QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"法れん草おひたし"_qs, u"お茶"_qs}
+            << QList<int>{1, 1, 3, 1, 0, 1} << u"この献立の得点は 60点でした。"_qs;
+        QTest::newRow("なべやき and グラタン") << QStringList{u"なべやき"_qs, u"グラタン"_qs}
+                                          << QList<int>{2, 2, 2, 2, 2, 2} << u"この献立の得点は 100点でした。"_qs;
+        QTest::newRow("caps of 無機質 and しぼう are one")
+            << QStringList{u"牛乳"_qs, u"ヨーグルト"_qs, u"パン"_qs, u"ポテト"_qs}
+            << QList<int>{0, 0, 0, 2, 2, 2} << u"この献立の得点は 40点でした。"_qs;
+    }
+
+    void scoring()
+    {
+        QFETCH(QStringList, dishes);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, text);
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+            init();
+            Classroom& c = *m_classroom;
+            for (const QString& dish : dishes)
+                choose(c, dish);
+            c.state().MenuGroupCounts.fill(7); // what an earlier right-button press left
+            // The hint sees the uncapped counts, and the score line before this scoring.
+            QList<int> hintCounts;
+            QString scoreDuringHint;
+            connect(&c, &Classroom::hintRequested, this, [&] {
+                for (int g = 1; g <= 6; ++g)
+                    hintCounts.append(c.state().MenuGroupCounts[g]);
+                scoreDuringHint = c.state().BestMenu.scoreText;
+            });
+
+            c.NibnibBestOKCommand_MouseDown(button);
+
+            QCOMPARE(c.state().BestMenu.scoreText, text);
+            if (button == Qt::RightButton) {
+                QCOMPARE(hintCounts, counts);
+                QCOMPARE(scoreDuringHint, EmptyScore);
+            } else {
+                QVERIFY(hintCounts.isEmpty());
+                for (int g = 1; g <= 6; ++g)
+                    QCOMPARE(c.state().MenuGroupCounts[g], qint16(7));
+            }
+        }
+    }
+
+    void freeSlotsBetweenDishesCountNothing()
+    {
+        Classroom& c = *m_classroom;
+        for (const char* name : {"なべやき", "グラタン", "なべやき"})
+            choose(c, QString::fromUtf8(name));
+        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
+        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
+        QCOMPARE(c.state().MenuGroupCounts[1], qint16(2));
+        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 100点でした。"_qs);
+        c.NibnibBestImage_MouseDown(2, Qt::MiddleButton);
+        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
+        QCOMPARE(c.state().MenuGroupCounts[1], qint16(1));
+        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 60点でした。"_qs);
+    }
+
+    void scoringStoresTheMenuInThePupilsRow()
+    {
+        // A class folder with two pupils; はなこ signs in.
+        const QString file = m_folder->filePath(QStringLiteral("Nibnib.ini"));
+        writeFile(file, u"氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
+                        u"たろう;3;すし;;;;\r\n"
+                        u"はなこ;12;;;;;\r\n"_qs);
+        Classroom& c = *m_classroom;
+        SharedState& s = c.state();
+        c.LoadMenuRecords();
+        c.setNameText(QStringLiteral("はなこ"));
+        c.NibnibIniFinCommand_Click();
+        QCOMPARE(s.CurrentPlayerRow, qint16(2));
+
+        for (const char* name : {"なべやき", "グラタン", "ごはん", "みそしる", "お茶"})
+            choose(c, QString::fromUtf8(name));
+        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 100点でした。"_qs);
+        QCOMPARE(QStringList(s.MenuRecords[2].begin() + 2, s.MenuRecords[2].begin() + 7),
+                 (QStringList{u"なべやき"_qs, u"グラタン"_qs, u"ごはん"_qs, u"みそしる"_qs, u"お茶"_qs}));
+        QCOMPARE(lines(file).value(2), u"はなこ;12;なべやき;グラタン;ごはん;みそしる;お茶"_qs);
+
+        // A weaker menu scored afterwards replaces the stronger one; free slots store "".
+        c.NibnibBestImage_MouseDown(0, Qt::LeftButton);
+        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
+        c.NibnibBestImage_MouseDown(4, Qt::LeftButton);
+        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
+        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 30点でした。"_qs);
+        QCOMPARE(QStringList(s.MenuRecords[2].begin() + 2, s.MenuRecords[2].begin() + 7),
+                 (QStringList{QString(), QString(), u"ごはん"_qs, u"みそしる"_qs, QString()}));
+        // The name and the quiz's best run are not the menu's to touch; nor is anyone else's row.
+        QCOMPARE(lines(file),
+                 (QStringList{u"氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５"_qs,
+                              u"たろう;3;すし;;;;"_qs, u"はなこ;12;;;ごはん;みそしる;"_qs}));
+
+        // Starting over stores nothing; scoring the empty table then stores five empty dishes.
+        c.NibnibBestRetryCommand_Click();
+        QCOMPARE(lines(file).value(2), u"はなこ;12;;;ごはん;みそしる;"_qs);
+        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 00点でした。"_qs);
+        QCOMPARE(lines(file).value(2), u"はなこ;12;;;;;"_qs);
+    }
+
+    void noRowSelectedStoresNothing()
+    {
+        Classroom& c = *m_classroom;
+        SharedState& s = c.state();
+        s.CurrentPlayerRow = 0;
+        s.MenuRecords[0][2] = QStringLiteral("メニュー１");
+        choose(c, QStringLiteral("ごはん"));
+        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 10点でした。"_qs);
+        QCOMPARE(s.MenuRecords[0][2], u"メニュー１"_qs);
+    }
+
+    void startingOverAndLeaving()
+    {
+        Classroom& c = *m_classroom;
+        choose(c, QStringLiteral("ごはん"));
+        choose(c, QStringLiteral("お茶"));
+        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+
+        // Leaving keeps the table and the score line, and opens pages 0 to 2 on page 0.
+        QSignalSpy pages(&c, &Classroom::pagesChanged);
+        c.NibnibBestFinCommand_Click();
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(c.pages().current, int(PageIntro));
+        for (int page = 0; page < PageCount; ++page)
+            QCOMPARE(c.pages().enabled[page], page != PageBestMenu);
+        QCOMPARE(captions(c).first(), u"ごはん"_qs);
+        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 20点でした。"_qs);
+
+        c.NibnibBestRetryCommand_Click();
+        QCOMPARE(captions(c), QStringList(5, QString()));
+        for (const BestMenuSlot& slot : c.state().BestMenu.slots) {
+            QVERIFY(slot.groups.isEmpty());
+            QCOMPARE(slot.list, -1);
+        }
+        QCOMPARE(c.state().BestMenu.scoreText, EmptyScore);
+    }
+
+    void hintTexts_data()
+    {
+        QTest::addColumn<QList<int>>("counts"); // groups 1 to 6
+        QTest::addColumn<QString>("bars");
+        QTest::newRow("empty table") << QList<int>{0, 0, 0, 0, 0, 0} << u"\r\r：\r：\r：\r：\r：\r："_qs;
+        QTest::newRow("five proteins") << QList<int>{0, 0, 5, 0, 0, 0} << u"\r\r：\r：\r：○○○○○\r：\r：\r："_qs;
+        QTest::newRow("Japanese breakfast")
+            << QList<int>{1, 1, 3, 1, 0, 1} << u"\r\r：○\r：○\r：○○○\r：○\r：\r：○"_qs;
+        QTest::newRow("カロチン first") << QList<int>{0, 4, 0, 0, 0, 2} << u"\r\r：○○○○\r：\r：\r：\r：\r：○○"_qs;
+    }
+
+    void hintTexts()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, bars);
+        GroupCounts groupCounts{};
+        for (int g = 1; g <= 6; ++g)
+            groupCounts[g] = qint16(counts[g - 1]);
+        QCOMPARE(hintBarsText(groupCounts), bars);
+        QCOMPARE(hintNamesText(),
+                 u"この献立は\r\rカロチン\rビタミンＣ\rたんぱく質\r無機質\rしぼう\r炭水化物\rを栄養に含みます。"_qs);
+        QCOMPARE(hintRuleText(),
+                 u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
+    }
+
+    void restoringByName()
+    {
+        BestMenuTable table;
+        QVERIFY(table.putDish(2, u"チャーハン"));
+        QCOMPARE(table.slots[2].caption, u"チャーハン"_qs);
+        QCOMPARE(table.slots[2].groups, u"12356"_qs);
+        QCOMPARE(table.slots[2].list, 2);
+        QCOMPARE(table.slots[2].position, 6);
+        QVERIFY(table.putDish(0, u"パン"));
+        QCOMPARE(table.slots[0].list, 1);
+        // A name that no list holds leaves its slot free.
+        QVERIFY(!table.putDish(2, u"カツカレー"));
+        QVERIFY(table.slots[2].isFree());
+        QVERIFY(table.slots[2].groups.isEmpty());
+        QVERIFY(!table.putDish(1, u""));
+        QVERIFY(table.slots[1].isFree());
+        QCOMPARE(table.firstFreeSlot(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(MenuCoreTest)
+#include "menucoretest.moc"
