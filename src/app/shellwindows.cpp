@@ -1,18 +1,173 @@
 #include "shellwindows.h"
 
-namespace nibnib {
+#include "app/uiutil.h"
 
-SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen)
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+namespace nibnib {
+namespace {
+
+// The splash's and the About box's texts.
+constexpr char16_t ApplicationTitle[] = u"にぶにぶ";
+constexpr char16_t SplashPlatform[] = u"Windows95,98";
+constexpr char16_t SplashVersionPrefix[] = u"Version ";
+constexpr char16_t AboutCaption[] = u"ﾊﾞｰｼﾞｮﾝ情報 Nibnib";
+constexpr char16_t AboutVersionPrefix[] = u"ﾊﾞｰｼﾞｮﾝ ";
+constexpr char16_t AboutDescription[] = u"小学校の家庭科の授業に使ってください。";
+constexpr char16_t LabelFont[] = u"ＭＳ Ｐゴシック";
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const TwipRect& rect)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(twipsRect(rect));
+    return label;
+}
+
+// A label grows to its text (keeping its top left corner) so nothing is cut off.
+void fitToText(QLabel* label)
+{
+    const QSize hint = label->sizeHint();
+    label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
+}
+
+QPixmap firstPicture(std::initializer_list<QString> paths)
+{
+    for (const QString& path : paths) {
+        QPixmap pixmap(path);
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    return {};
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(screen->availableGeometry().center());
+        window->move(place.topLeft());
+    }
+}
+
+} // namespace
+
+QString versionText()
+{
+    return QString::number(NIBNIB_VERSION_MAJOR) + QLatin1Char('.') + QString::number(NIBNIB_VERSION_MINOR)
+           + QLatin1Char('.') + QString::number(NIBNIB_VERSION_PATCH);
+}
+
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(twipsToPixels(6750), twipsToPixels(4380));
+    setAutoFillBackground(true);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("fraMainFrame"));
+    frame->setGeometry(twipsRect({45, -15, 6660, 4350}));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+
+    // The splash picture; without it the program's icon, and without that an empty place.
+    auto* image = addLabel(frame, "NibnibSplashImage", QString(), {360, 480, 2175, 2655});
+    image->setAlignment(Qt::AlignCenter);
+    const QPixmap picture = firstPicture({QStringLiteral(":/pictures/splash.png"), QStringLiteral(":/pictures/icon.png")});
+    if (!picture.isNull())
+        image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    QFont font(QString::fromUtf16(LabelFont));
+    auto* product = addLabel(frame, "lblProductName", QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
+    QFont big = font;
+    big.setPointSize(26);
+    big.setBold(true);
+    product->setFont(big);
+    auto* platform = addLabel(frame, "lblPlatform", QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
+    QFont medium = font;
+    medium.setPointSize(12);
+    medium.setBold(true);
+    platform->setFont(medium);
+    auto* version = addLabel(frame, "lblVersion", QString::fromUtf16(SplashVersionPrefix) + versionText(),
+                             {4680, 2520, 915, 240});
+    QFont small = font;
+    small.setPointSize(9);
+    small.setBold(true);
+    version->setFont(small);
+    for (QLabel* label : {product, platform, version})
+        fitToText(label);
+
+    centreOnScreen(this);
 }
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Nibnib"));
+    setWindowTitle(QString::fromUtf16(AboutCaption));
+    setModal(true);
+    setFixedSize(twipsToPixels(5850), twipsToPixels(2655));
+
+    // The icon keeps its place; 300 twips would make it 20 pixels, too small to see, so it is
+    // shown at 32.
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picIcon"));
+    icon->setGeometry(QRect(twipsToPixels(240), twipsToPixels(240), 32, 32));
+    QPixmap picture(QStringLiteral(":/pictures/icon.png"));
+    if (picture.isNull())
+        picture = QApplication::windowIcon().pixmap(32, 32);
+    if (!picture.isNull())
+        icon->setPixmap(picture.scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    auto* title = addLabel(this, "lblTitle", QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
+    QFont titleFont = title->font();
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* version = addLabel(this, "lblVersion", QString::fromUtf16(AboutVersionPrefix) + versionText(),
+                             {1050, 780, 4092, 225});
+    auto* description = addLabel(this, "lblDescription", QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* label : {title, version})
+        fitToText(label);
+
+    // Two lines, white under grey, drawn as an etched rule between the texts and the button.
+    const int left = twipsToPixels(240);
+    const int right = width() - left;
+    const std::pair<int, QColor> lines[] = {{1920, Qt::white}, {2040, QColor(0x80, 0x80, 0x80)}};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(indexedName("Line1", i));
+        line->setGeometry(left, twipsToPixels(lines[i].first), right - left, 1);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, lines[i].second);
+        line->setPalette(palette);
+        line->setAutoFillBackground(true);
+    }
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setGeometry(twipsRect({4245, 2160, 1467, 345}));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    ok->setFocus();
+    connect(ok, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
+    // Esc is the box's cancel key: QDialog closes on it by itself.
 }
 
-void showHelpContents(QWidget*) {}
+void AboutDialog::cmdOK_Click()
+{
+    accept();
+}
 
 } // namespace nibnib

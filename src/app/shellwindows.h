@@ -2,10 +2,17 @@
 // The splash window, the About box and the help command.
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace nibnib {
 
+// The program's version as major, minor and revision joined by "." ("1.1.0").
+QString versionText();
+
+// frmSplash: shown without an owner while the main window loads; start-up shows, repaints and
+// closes it.
 class SplashWindow : public QWidget
 {
     Q_OBJECT
@@ -13,14 +20,32 @@ public:
     explicit SplashWindow(QWidget* parent = nullptr);
 };
 
+// frmAbout: modal, owned by the main window; OK (Enter or Esc) closes it.
 class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    void cmdOK_Click();
 };
 
-// The Help menu's "ﾍﾙﾌﾟ": shows the help file's contents for the main window.
+// The help file's name, fixed for the program.
+inline constexpr char16_t HelpFileName[] = u"NIBNIBHELP.HLP";
+
+// The folders searched for the help file, in order: beside the executable, the installed data
+// folder, ../share/nibnib beside the executable. The build copies the help file next to the
+// built executable.
+QStringList defaultHelpSearchPath();
+// Replaces the folders searched (tests); an empty list puts the default search back.
+void setHelpSearchPath(const QStringList& folders);
+QStringList helpSearchPath();
+// The first help file found on the search path; empty when there is none.
+QString findHelpFile();
+
+// The Help menu's "ﾍﾙﾌﾟ": shows the help file's contents in the help viewer window
+// ("NibnibHelpViewer", owned by the main window and not modal), or says why it cannot.
 void showHelpContents(QWidget* mainWindow);
 
 } // namespace nibnib
