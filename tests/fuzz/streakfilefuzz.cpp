@@ -1,0 +1,125 @@
+// Fuzz target: the streak record file's reader, and the scoreboard update that reads the file
+// and takes the record over when the pupil's best run beats it.
+//
+// What must hold for every input:
+// - the record line splits into a name with no ";" and no line break and a count field; a count
+//   that reads as a run, written back as a record, reads again as the same name and run;
+// - over a data folder whose streak file holds these bytes, a pupil with a best run of 5: when
+//   the file holds a lower run, it is replaced by the pupil's record, in CP932 and readable
+//   again; otherwise (a higher or equal run, or a file that does not read as a record) the file
+//   keeps its bytes and the champion shown is the one read, or none.
+#include "app/classroom.h"
+#include "fuzzcheck.h"
+#include "quiz/scoreboard.h"
+#include "quiz/streakfile.h"
+#include "records/recordfileio.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+
+using namespace nibnib;
+
+namespace {
+
+constexpr qint16 PupilBest = 5;
+
+// A data folder (in memory where the system has one, so that fuzzing does not wear the disk) and
+// a classroom over it, made once.
+struct Folder
+{
+    Folder()
+        : dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
+                                                        : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
+    {
+        FUZZ_CHECK(dir.isValid());
+        classroom.initialise(dir.path());
+    }
+    QTemporaryDir dir;
+    Classroom classroom;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void checkReader(const QByteArray& bytes)
+{
+    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
+    if (!record)
+        return;
+    FUZZ_CHECK(!record->nameField.contains(QLatin1Char(';')));
+    FUZZ_CHECK(!record->nameField.contains(QLatin1Char('\n')));
+    FUZZ_CHECK(!record->countField.contains(QLatin1Char('\n')));
+    const std::optional<qint16> count = streakCount(record->countField);
+    if (!count)
+        return;
+    (void)scoreboardLine(0, 0, record->nameField, *count);
+
+    const QString text = streakFileText(record->nameField, *count);
+    const std::optional<StreakRecordLine> again = splitStreakRecord(text);
+    FUZZ_CHECK(again && again->nameField == record->nameField);
+    FUZZ_CHECK(streakCount(again->countField) == count);
+
+    bool encoded = false;
+    const QByteArray written = encodeCp932(text, &encoded);
+    if (!encoded)
+        return;
+    const std::optional<StreakRecordLine> read = splitStreakRecord(decodeCp932(written));
+    FUZZ_CHECK(read && read->nameField == toCp932Twins(record->nameField));
+    FUZZ_CHECK(streakCount(read->countField) == count);
+}
+
+void checkScoreboard(const QByteArray& bytes)
+{
+    static Folder folder;
+    Classroom& classroom = folder.classroom;
+    SharedState& state = classroom.state();
+    const QString path = state.streakFilePath();
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(bytes) == bytes.size());
+    }
+    state.NameText = QStringLiteral("にぶ太〜");
+    state.PlayerBestStreak = PupilBest;
+    state.CurrentStreak = 0;
+    classroom.UpdateQuizScoreboard();
+
+    const QByteArray after = fileBytes(path);
+    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
+    const std::optional<qint16> count = record ? streakCount(record->countField) : std::nullopt;
+    if (count && *count < PupilBest) {
+        FUZZ_CHECK(after == encodeCp932(streakFileText(state.NameText, PupilBest)));
+        const std::optional<StreakRecordLine> now = splitStreakRecord(decodeCp932(after));
+        FUZZ_CHECK(now && now->nameField == QStringLiteral("にぶ太～"));
+        FUZZ_CHECK(streakCount(now->countField) == PupilBest);
+        FUZZ_CHECK(state.ChampionStreak == PupilBest);
+        FUZZ_CHECK(state.ChampionName == state.NameText);
+    } else {
+        FUZZ_CHECK(after == bytes);
+        if (count) {
+            FUZZ_CHECK(state.ChampionName == record->nameField);
+            FUZZ_CHECK(state.ChampionStreak == *count);
+        } else {
+            FUZZ_CHECK(state.ChampionName.isEmpty());
+        }
+    }
+    FUZZ_CHECK(!state.Quiz.ScoreText.isEmpty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    checkReader(bytes);
+    checkScoreboard(bytes);
+    return 0;
+}
