@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QAction>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,16 @@ void whenDialogShows(const QString& name, std::function<void(QDialog*)> act)
         QTimer::singleShot(20, *poll);
     };
     QTimer::singleShot(20, *poll);
+}
+
+// Japanese names arrive through the input method: composed, then committed.
+void typeWithInputMethod(QWidget* edit, const QString& text)
+{
+    QInputMethodEvent composing(text, {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
 }
 
 int targetFor(QLabel* foodName)
@@ -139,7 +150,7 @@ void EndToEndTest::classroomRoad()
         // The pupil signs in with a Japanese name.
         auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
-        QTest::keyClicks(combo->lineEdit(), Pupil);
+        typeWithInputMethod(combo->lineEdit(), Pupil);
         QCOMPARE(combo->currentText(), Pupil);
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
         QTabWidget* tabs = w->tabs();
