@@ -6,4 +6,4 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$src/scripts/setup-debian.sh"
 cmake --preset release -S "$src" >/dev/null
 cmake --build --preset release -j "$(nproc)" --target nibnib
-exec "$src/build/release/src/nibnib"
+exec "$src/build/release/src/app/nibnib"

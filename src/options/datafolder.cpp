@@ -30,10 +30,9 @@ bool isUnder(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-
 QString withoutTrailingSeparators(QString path)
 {
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
 }
@@ -93,6 +92,7 @@ QString driveText(const Volume& volume)
 
 QString chosenFolder(const QString& folderPath)
 {
+    // Qt's own form: "/" separators ("\\" is one only where the platform says so).
     return withoutTrailingSeparators(QDir::fromNativeSeparators(folderPath));
 }
 
