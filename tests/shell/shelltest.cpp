@@ -394,9 +394,11 @@ private Q_SLOTS:
         }
         QCOMPARE(examples, 2);
 
-        // The table of how many dishes count: group names in one row, the caps under them.
+        // The table of how many dishes count: a row of group names, the caps in the row under it.
         const auto cells = [&](const QString& heading) {
-            const qsizetype start = html.indexOf(QStringLiteral("<th>%1</th>").arg(heading));
+            const qsizetype start = html.indexOf(QStringLiteral("<tr><th>%1</th>").arg(heading));
+            if (start < 0)
+                return QStringList();
             const qsizetype end = html.indexOf(QStringLiteral("</tr>"), start);
             const QRegularExpression cell(QStringLiteral("<td[^>]*>([^<]+)</td>"));
             QStringList texts;
