@@ -26,7 +26,9 @@ bool replaceWithSaveFile(const QString& path, const QByteArray& bytes)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A write cut short (disk full, quota) is not always reported as an error: the size of the
+    // temporary file tells, before it replaces the old file.
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
         file.cancelWriting();
         return false;
     }
@@ -41,9 +43,10 @@ bool writeAll(QFile& file, const QByteArray& bytes)
         return false;
     if (file.write(bytes) != bytes.size())
         return false;
-    if (!file.flush())
+    if (!file.flush() || !file.resize(bytes.size()))
         return false;
-    return file.resize(bytes.size());
+    // Read back: a write cut short must not count as written.
+    return file.seek(0) && file.readAll() == bytes;
 }
 
 // The folder refuses a temporary file or the rename, but the record file itself may be
@@ -55,7 +58,8 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
     if (!info.exists() || !info.isFile() || !info.isWritable())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // Unbuffered, so that nothing of a failed write lingers to be written with the old bytes.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     const QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError)

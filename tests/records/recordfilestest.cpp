@@ -1,0 +1,607 @@
+// The menu record file through the classroom's operations: loading, merge-saving, creating,
+// signing in and changing the data folder, with byte-exact files, including files and folders
+// that fail.
+#include "app/classroom.h"
+#include "records/recordfileio.h"
+#include "records/recordfileio_p.h"
+#include "support/testsupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+namespace {
+
+// "氏名;得点;メニュー１;...;メニュー５" in CP932.
+const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
+                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
+                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+const QByteArray Taro("\x82\xbd\x82\xeb\x82\xa4");  // たろう
+const QByteArray Hanako("\x89\xd4\x8eq");          // 花子
+const QString TaroName = u"たろう"_qs;
+const QString HanakoName = u"花子"_qs;
+
+struct Pupil
+{
+    std::unique_ptr<Classroom> classroom;
+    QList<Notice> notices;
+};
+
+} // namespace
+
+class RecordFilesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void loadAndSignInNew_data();
+    void loadAndSignInNew();
+    void fullTable();
+    void knownPupil();
+    void signInTwiceMakesOneRow();
+    void emptyName();
+    void refusedNames_data();
+    void refusedNames();
+    void twinsFindTheSamePupil();
+    void stalePcNeverOverwritesAnotherPupil();
+    void saveFindsThePupilByName();
+    void saveWithoutPupilLeavesFile();
+    void ensureCreatesOnlyWhatIsMissing();
+    void folderChange();
+    void unreadableRecords();
+    void becomesUnreadableBeforeSave();
+    void folderWithoutCreation();
+    void folderVanishes();
+    void fullDisk();
+    void renameRefusedWritesInPlace();
+    void heldLockStopsSave();
+    void staleLockIsBroken();
+    void recordsNotRead();
+
+private:
+    QString menuPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.ini"_qs); }
+    QString streakPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.dat"_qs); }
+    std::unique_ptr<Pupil> pc(const QString& folder = {});
+    static void signIn(Pupil& p, const QString& name)
+    {
+        p.classroom->setNameText(name);
+        p.classroom->NibnibIniFinCommand_Click();
+    }
+    static bool pagesOpen(const Classroom& c)
+    {
+        return c.pages().enabled[1] && c.pages().enabled[2] && c.pages().enabled[3];
+    }
+    static bool pagesClosed(const Classroom& c)
+    {
+        return !c.pages().enabled[1] && !c.pages().enabled[2] && !c.pages().enabled[3];
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void RecordFilesTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void RecordFilesTest::cleanup()
+{
+    setAtomicReplaceForTest(nullptr);
+    m_dir.reset();
+}
+
+std::unique_ptr<Pupil> RecordFilesTest::pc(const QString& folder)
+{
+    auto p = std::make_unique<Pupil>();
+    p->classroom = makeClassroom(folder.isEmpty() ? m_dir->path() : folder);
+    Pupil* raw = p.get();
+    connect(p->classroom.get(), &Classroom::noticeRequested, p->classroom.get(),
+            [raw](Notice n) { raw->notices.append(n); });
+    p->classroom->formLoad();
+    return p;
+}
+
+void RecordFilesTest::loadAndSignInNew_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("header only") << H << QStringList{} << H + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("empty file gains a header") << QByteArray() << QStringList{} << H + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("last line without line end")
+        << H + Taro + ";3;;;;;" << QStringList{TaroName}
+        << H + Taro + ";3;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("surplus separators in column 6")
+        << H + Taro + ";3;a;b;c;d;e;f;g\r\n" << QStringList{TaroName}
+        << H + Taro + ";3;a;b;c;d;e;f;g\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("short line and blank line in the middle")
+        << H + Taro + ";1;;;;;\r\nbroken\r\n\r\njiro;2;;;;;\r\n" << QStringList{TaroName, u"broken"_qs, u"jiro"_qs}
+        << H + Taro + ";1;;;;;\r\nbroken\r\njiro;2;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("undefined bytes kept")
+        << H + "\x85\x40\xfe;1;;;;;\r\n" << QStringList{decodeCp932("\x85\x40\xfe")}
+        << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("line feeds only") << QByteArray(H).replace("\r\n", "\n") + Taro + ";1;;;;;\n"
+                                     << QStringList{TaroName}
+                                     << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("row without a name is free")
+        << H + ";5;;;;;\r\n" + Taro + ";1;;;;;\r\n" << QStringList{TaroName}
+        << H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n";
+}
+
+void RecordFilesTest::loadAndSignInNew()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, after);
+    writeBytes(menuPath(), before);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QVERIFY(c.state().MenuRecordsLoaded);
+    QCOMPARE(c.nameList(), names);
+
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), after);
+    QVERIFY(pagesOpen(c));
+    QCOMPARE(c.state().MenuRecords[c.state().CurrentPlayerRow][0], HanakoName);
+    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    QVERIFY(c.nameList().contains(HanakoName));
+    QVERIFY(p->notices.isEmpty());
+}
+
+void RecordFilesTest::fullTable()
+{
+    // 100 pupils and two lines beyond the 101st.
+    QByteArray bytes = H;
+    for (int i = 1; i <= 100; ++i)
+        bytes += "p" + QByteArray::number(i) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    const QByteArray beyond = "extra1;1;;;;;\r\nextra2\r\n";
+    bytes += beyond;
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(c.nameList().size(), 100);
+    QCOMPARE(c.nameList().last(), u"p100"_qs);
+
+    // A new name finds no row: refused, nothing changes.
+    signIn(*p, u"newcomer"_qs);
+    QCOMPARE(p->notices, QList<Notice>{Notice::ClassFull});
+    QVERIFY(pagesClosed(c));
+    QCOMPARE(readBytes(menuPath()), bytes);
+
+    // The pupil in row 100 is found; a save keeps the lines beyond.
+    signIn(*p, u"p100"_qs);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(100));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(100));
+    QVERIFY(pagesOpen(c));
+    c.state().MenuRecords[100][1] = u"101"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QByteArray expected = bytes;
+    expected.replace("p100;100;", "p100;101;");
+    QCOMPARE(readBytes(menuPath()), expected);
+    QVERIFY(readBytes(menuPath()).endsWith(beyond));
+}
+
+void RecordFilesTest::knownPupil()
+{
+    // ごはん (list 0), 焼き魚 (list 0) in slots 0 and 2; a dish no list holds in slot 3.
+    const QByteArray row = Hanako + ";12;\x82\xb2\x82\xcd\x82\xf1;;\x8f\xc4\x82\xab\x8b\x9b;nothing;\r\n";
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n" + row;
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    c.state().CurrentStreak = 3;
+    QSignalSpy menuChanged(&c, &Classroom::bestMenuChanged);
+    signIn(*p, HanakoName);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
+    QCOMPARE(c.state().CurrentStreak, qint16(0));
+    QVERIFY(menuChanged.count() >= 1);
+    const auto& slots = c.state().BestMenu.slots;
+    QCOMPARE(slots[0].caption, u"ごはん"_qs);
+    QCOMPARE(slots[0].groups, u"6"_qs);
+    QCOMPARE(slots[0].list, 0);
+    QCOMPARE(slots[0].position, 1);
+    QVERIFY(slots[1].caption.isEmpty());
+    QCOMPARE(slots[2].caption, u"焼き魚"_qs);
+    QCOMPARE(slots[2].groups, u"3"_qs);
+    QCOMPARE(slots[2].position, 3);
+    QVERIFY(slots[3].caption.isEmpty());
+    QCOMPARE(slots[3].list, -1);
+    QVERIFY(slots[4].caption.isEmpty());
+    QCOMPARE(readBytes(menuPath()), bytes); // a known pupil writes nothing
+    QVERIFY(pagesOpen(c));
+}
+
+void RecordFilesTest::signInTwiceMakesOneRow()
+{
+    writeBytes(menuPath(), H);
+    auto p = pc();
+    signIn(*p, HanakoName);
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+    QCOMPARE(p->classroom->nameList(), QStringList{HanakoName});
+}
+
+void RecordFilesTest::emptyName()
+{
+    writeBytes(menuPath(), H + Hanako + ";2;\x82\xb2\x82\xcd\x82\xf1;;;;\r\n");
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QVERIFY(pagesOpen(c));
+    QVERIFY(!c.state().BestMenu.slots[0].caption.isEmpty());
+    signIn(*p, QString());
+    QVERIFY(pagesClosed(c));
+    QVERIFY(c.state().BestMenu.slots[0].caption.isEmpty());
+}
+
+void RecordFilesTest::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("separator") << u"はな;こ"_qs;
+    QTest::newRow("line feed") << u"はな\nこ"_qs;
+    QTest::newRow("carriage return") << u"はな\rこ"_qs;
+    QTest::newRow("emoji") << u"はなこ😀"_qs;
+    QTest::newRow("hangul") << u"하나"_qs;
+    QTest::newRow("yen sign") << u"¥"_qs;
+}
+
+void RecordFilesTest::refusedNames()
+{
+    QFETCH(QString, name);
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    signIn(*p, name);
+    QCOMPARE(p->notices, QList<Notice>{Notice::NameNotStorable});
+    QVERIFY(pagesClosed(*p->classroom));
+    QCOMPARE(readBytes(menuPath()), bytes);
+    QCOMPARE(p->classroom->nameList(), QStringList{TaroName});
+}
+
+void RecordFilesTest::twinsFindTheSamePupil()
+{
+    writeBytes(menuPath(), H);
+    auto p = pc();
+    signIn(*p, u"はな\u301Cこ"_qs); // WAVE DASH as an input method gives it
+    QCOMPARE(readBytes(menuPath()), H + "\x82\xcd\x82\xc8\x81\x60\x82\xb1;0;;;;;\r\n");
+    // After a restart the name reads back with the CP932 twin; typing the wave dash finds it.
+    auto again = pc();
+    QCOMPARE(again->classroom->nameList(), QStringList{u"はな\uFF5Eこ"_qs});
+    signIn(*again, u"はな\u301Cこ"_qs);
+    QCOMPARE(again->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(readBytes(menuPath()), H + "\x82\xcd\x82\xc8\x81\x60\x82\xb1;0;;;;;\r\n");
+}
+
+void RecordFilesTest::stalePcNeverOverwritesAnotherPupil()
+{
+    // Two PCs read the same header-only file; each signs in a new pupil.
+    writeBytes(menuPath(), H);
+    auto a = pc();
+    auto b = pc();
+    signIn(*a, HanakoName);
+    signIn(*b, TaroName); // b's table does not know 花子 yet
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
+    QCOMPARE(b->classroom->state().CurrentPlayerRow, qint16(2));
+    // b then signs in 花子, whom it has never read: found in the file, not added again.
+    signIn(*b, HanakoName);
+    QCOMPARE(b->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
+    // Both save a new best run at the same time: neither loses the other's.
+    a->classroom->state().MenuRecords[1][1] = u"4"_qs;
+    b->classroom->state().CurrentPlayerRow = 2;
+    b->classroom->state().MenuRecords[2][1] = u"6"_qs;
+    QVERIFY(a->classroom->SaveMenuRecords());
+    QVERIFY(b->classroom->SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";4;;;;;\r\n" + Taro + ";6;;;;;\r\n");
+}
+
+void RecordFilesTest::saveFindsThePupilByName()
+{
+    writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n");
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(1));
+    // Meanwhile the teacher put たろう first in the file.
+    writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
+    c.state().MenuRecords[1][1] = u"2"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";2;;;;;\r\n");
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
+    // And then removed 花子: the next save adds her at the first free row.
+    writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n");
+    c.state().MenuRecords[2][1] = u"3"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";3;;;;;\r\n");
+}
+
+void RecordFilesTest::saveWithoutPupilLeavesFile()
+{
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    c.state().CurrentPlayerRow = 0;
+    c.state().MenuRecords[0][1] = u"5"_qs; // a run stored into row 0 by mistake
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), bytes);
+    QCOMPARE(c.state().MenuRecords[0][1], u"得点"_qs);
+    QVERIFY(p->notices.isEmpty());
+}
+
+void RecordFilesTest::ensureCreatesOnlyWhatIsMissing()
+{
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QVERIFY(!c.state().MenuRecordsLoaded);
+    QVERIFY(!QFile::exists(menuPath())); // start-up creates nothing
+    c.EnsureRecordFiles();
+    QCOMPARE(readBytes(menuPath()), H);
+    QCOMPARE(readBytes(streakPath()), QByteArray("\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n;0\r\n"));
+    QVERIFY(c.state().MenuRecordsLoaded);
+    QVERIFY(p->notices.isEmpty());
+
+    // Existing files, even an empty one, stay as they are.
+    writeBytes(menuPath(), QByteArray());
+    writeBytes(streakPath(), Taro + ";3\r\n");
+    c.EnsureRecordFiles();
+    QCOMPARE(readBytes(menuPath()), QByteArray());
+    QCOMPARE(readBytes(streakPath()), Taro + ";3\r\n");
+    QVERIFY(c.state().MenuRecordsLoaded);
+    QVERIFY(!QFile::exists(menuPath() + u".lock"_qs));
+}
+
+void RecordFilesTest::folderChange()
+{
+    // The first folder holds 100 pupils; the second 99 of its own.
+    QByteArray first = H, second = H;
+    for (int i = 1; i <= 100; ++i)
+        first += "a" + QByteArray::number(i) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    for (int i = 1; i <= 99; ++i)
+        second += "b" + QByteArray::number(i) + ";0;;;;;\r\n";
+    QTemporaryDir other;
+    writeBytes(menuPath(), first);
+    writeBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs), second);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, u"a100"_qs);
+    QVERIFY(pagesOpen(c));
+    c.state().CurrentStreak = 2;
+
+    QSignalSpy pages(&c, &Classroom::pagesChanged);
+    c.applyChosenFolder(other.path());
+    QVERIFY(pages.count() >= 1);
+    QVERIFY(pagesClosed(c));
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QCOMPARE(c.state().CurrentStreak, qint16(0));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    for (int row = 1; row <= 100; ++row)
+        QVERIFY(c.state().MenuRecords[row][0].isEmpty());
+
+    c.EnsureRecordFiles();
+    QCOMPARE(c.nameList().size(), 99);
+    QVERIFY(!c.nameList().contains(u"a100"_qs)); // row 100 of the old folder is not carried over
+    QVERIFY(QFile::exists(QDir(other.path()).filePath(u"Nibnib.dat"_qs)));
+    // A run reached before the next sign-in is stored nowhere.
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"7"_qs;
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), second);
+    QCOMPARE(readBytes(menuPath()), first);
+    // The next pupil gets row 100 of the new folder.
+    signIn(*p, u"newcomer"_qs);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(100));
+    QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), second + "newcomer;0;;;;;\r\n");
+}
+
+void RecordFilesTest::unreadableRecords()
+{
+    // Something that exists under the record file's name but cannot be read as a file.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"Nibnib.ini"_qs));
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsUnreadable});
+    QVERIFY(!c.state().MenuRecordsLoaded);
+
+    signIn(*p, HanakoName);
+    QVERIFY(pagesOpen(c));
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices.size(), 1); // told once
+    QVERIFY(QFileInfo(menuPath()).isDir());
+
+    // The dialog closes: still unreadable, nothing goes over it.
+    c.EnsureRecordFiles();
+    signIn(*p, HanakoName);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QVERIFY(QFileInfo(menuPath()).isDir());
+}
+
+void RecordFilesTest::becomesUnreadableBeforeSave()
+{
+    writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n");
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QVERIFY(QFile::remove(menuPath()));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"Nibnib.ini"_qs));
+    c.state().MenuRecords[1][1] = u"3"_qs;
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsUnreadable});
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices.size(), 1);
+    QVERIFY(QFileInfo(menuPath()).isDir());
+}
+
+void RecordFilesTest::folderWithoutCreation()
+{
+    // Not even root can create files in /proc.
+    const QString folder = u"/proc"_qs;
+    auto p = pc(folder);
+    Classroom& c = *p->classroom;
+    QVERIFY(!c.state().MenuRecordsLoaded);
+    c.EnsureRecordFiles();
+    QCOMPARE(p->notices, QList<Notice>{Notice::FolderNotUsable});
+    QVERIFY(!QFileInfo::exists(u"/proc/Nibnib.ini"_qs));
+
+    signIn(*p, HanakoName);
+    QCOMPARE(p->notices, (QList<Notice>{Notice::FolderNotUsable, Notice::RecordNotSaved}));
+    QVERIFY(pagesOpen(c)); // the pupil may still play; the record is kept in memory
+    QCOMPARE(c.state().MenuRecords[c.state().CurrentPlayerRow][0], HanakoName);
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"1"_qs;
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices.size(), 2); // told once
+}
+
+void RecordFilesTest::folderVanishes()
+{
+    const QString folder = QDir(m_dir->path()).filePath(u"share"_qs);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    writeBytes(path, bytes);
+    auto p = pc(folder);
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QVERIFY(QDir(folder).removeRecursively());
+
+    c.state().MenuRecords[2][1] = u"5"_qs;
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(p->notices.size(), 1);
+    QCOMPARE(c.state().MenuRecords[2][1], u"5"_qs); // still in memory
+
+    // The share comes back: the next save stores what was kept.
+    QVERIFY(QDir().mkpath(folder));
+    writeBytes(path, bytes);
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(path), H + Taro + ";1;;;;;\r\n" + Hanako + ";5;;;;;\r\n");
+}
+
+namespace {
+// The file size limit makes every write beyond it fail the way a full disk does.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+    rlimit old{};
+    bool ok = false;
+};
+} // namespace
+
+void RecordFilesTest::fullDisk()
+{
+    QByteArray bytes = H;
+    for (int i = 1; i <= 5; ++i)
+        bytes += "pupil" + QByteArray::number(i) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    for (const bool renameRefused : {false, true}) {
+        // Also when the in-place route is taken: it fails half-way and puts the old bytes back.
+        setAtomicReplaceForTest(renameRefused ? &atomicReplaceRefusing : nullptr);
+        p->notices.clear();
+        {
+            const FileSizeLimit limit(rlim_t(bytes.size() + 8));
+            QVERIFY(limit.ok);
+            signIn(*p, u"a-rather-long-name-" + QString::number(renameRefused));
+        }
+        QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
+        QCOMPARE(readBytes(menuPath()), bytes);
+    }
+}
+
+void RecordFilesTest::renameRefusedWritesInPlace()
+{
+    writeBytes(menuPath(), H + Taro + ";1;;;;;\r\n");
+    setAtomicReplaceForTest(&atomicReplaceRefusing);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
+    QVERIFY(p->notices.isEmpty());
+    // A shorter file after an outside change: the in-place write leaves no tail behind.
+    writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"2"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()),
+             H + Hanako + ";2;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
+    // Where no file exists to write into, nothing can be created that way.
+    QVERIFY(QFile::remove(streakPath()) || !QFile::exists(streakPath()));
+    QVERIFY(!writeRecordFile(streakPath(), "x"));
+    QVERIFY(!QFile::exists(streakPath()));
+}
+
+void RecordFilesTest::heldLockStopsSave()
+{
+    writeBytes(menuPath(), H);
+    auto p = pc();
+    // Another program is in the middle of its save (and stays there longer than a save takes).
+    QLockFile other(menuPath() + u".lock"_qs);
+    QVERIFY(other.tryLock(0));
+    signIn(*p, HanakoName);
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
+    QCOMPARE(readBytes(menuPath()), H);
+    other.unlock();
+    // Kept in memory: the next save stores the pupil.
+    QVERIFY(p->classroom->SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+}
+
+void RecordFilesTest::staleLockIsBroken()
+{
+    writeBytes(menuPath(), H);
+    // A lock left by a program on another PC that went off in the middle of a save, 20 s ago.
+    const QString lockPath = menuPath() + u".lock"_qs;
+    writeBytes(lockPath, "4242\nnibnib\nanother-pc\n");
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-20), QFileDevice::FileModificationTime));
+    lock.close();
+    auto p = pc();
+    signIn(*p, HanakoName);
+    QVERIFY(p->notices.isEmpty());
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+}
+
+void RecordFilesTest::recordsNotRead()
+{
+    // No record file at start-up: the pages open, no row is selected and nothing is created.
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QVERIFY(pagesOpen(c));
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QVERIFY(!c.SaveMenuRecords());
+    QVERIFY(!QFile::exists(menuPath()));
+    QVERIFY(p->notices.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(RecordFilesTest)
+#include "recordfilestest.moc"

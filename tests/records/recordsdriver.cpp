@@ -1,0 +1,53 @@
+// A classroom PC for the multi-process record tests: signs one pupil in over a data folder and
+// then saves that pupil's row again and again, as a pupil clearing boards does.
+//
+//   records_driver saves <folder> <name> <count>   count saves of best runs 1..count, then exit
+//   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
+//                                                  prints "ready" once signed in
+// Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
+#include "app/classroom.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+using namespace nibnib;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 64;
+    const QString mode = args.at(1);
+    Classroom classroom;
+    classroom.initialise(args.at(2));
+    bool noticed = false;
+    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom, [&noticed](Notice n) {
+        std::fprintf(stderr, "notice %d\n", int(n));
+        noticed = true;
+    });
+    classroom.LoadMenuRecords();
+    classroom.setNameText(args.at(3));
+    classroom.NibnibIniFinCommand_Click();
+    const int row = classroom.state().CurrentPlayerRow;
+    if (row < 1 || noticed)
+        return 3;
+    SharedState& state = classroom.state();
+    if (mode == QLatin1String("forever")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (int i = 0;; ++i) {
+            state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(1 + i % 2);
+            if (!classroom.SaveMenuRecords())
+                return 2;
+        }
+    }
+    const int count = args.size() > 4 ? args.at(4).toInt() : 1;
+    for (int i = 1; i <= count; ++i) {
+        state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(i);
+        if (!classroom.SaveMenuRecords())
+            return 2;
+    }
+    return noticed ? 3 : 0;
+}
