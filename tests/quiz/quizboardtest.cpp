@@ -1,0 +1,450 @@
+// The board rules of both quiz levels: dealing, picking up, right and wrong answers, the run of
+// cleared boards and the pupil's best run.
+#include "quizfixtures.h"
+#include "support/testsupport.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+Q_DECLARE_METATYPE(nibnib::QuizLevel)
+
+namespace {
+
+const QByteArray MenuHeader = cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+
+struct Pupil
+{
+    QTemporaryDir folder;
+    std::unique_ptr<Classroom> classroom;
+    CountingBeeper beeper;
+    FixedRandom* random = nullptr;
+};
+
+// A pupil signed in on row 1 with this best run; the boards deal the fixture board again and
+// again. The menu record file holds the pupil's row as "花子;<best>;;;;;", while the row in memory
+// also carries a dish, so a save shows in the file.
+std::unique_ptr<Pupil> signedIn(qint16 best, const QList<int>& board = Board)
+{
+    auto pupil = std::make_unique<Pupil>();
+    pupil->classroom = makeClassroom(pupil->folder.path());
+    auto random = dealing(board);
+    pupil->random = random.get();
+    pupil->classroom->setRandomSource(std::move(random));
+    pupil->classroom->setBeeper(&pupil->beeper);
+    SharedState& s = pupil->classroom->state();
+    writeBytes(s.menuFilePath(), MenuHeader + cp932(QStringLiteral("花子;%1;;;;;\r\n").arg(best)));
+    s.MenuRecords[0] = {QStringLiteral("氏名"), QStringLiteral("得点"), QStringLiteral("メニュー１"),
+                        QStringLiteral("メニュー２"), QStringLiteral("メニュー３"),
+                        QStringLiteral("メニュー４"), QStringLiteral("メニュー５"), QString()};
+    s.MenuRecords[1] = {QStringLiteral("花子"), QString::number(best), QStringLiteral("カレーライス"),
+                        QString(), QString(), QString(), QString(), QString()};
+    s.MenuRecordsLoaded = true;
+    s.CurrentPlayerRow = 1;
+    s.NameText = QStringLiteral("花子");
+    s.PlayerBestStreak = best;
+    s.CurrentStreak = 0;
+    return pupil;
+}
+
+void sortRight(Classroom& classroom, QuizLevel level, int slot)
+{
+    classroom.pickUp(level, slot);
+    classroom.putDown(level, rightTargets(level)[slot]);
+}
+
+void clearBoard(Classroom& classroom, QuizLevel level)
+{
+    for (int slot = 0; slot < BoardSlots; ++slot)
+        sortRight(classroom, level, slot);
+}
+
+} // namespace
+
+class QuizBoardTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(fixtureGroupsHold());
+    }
+
+    void dealGivesACleanBoardOfTenDifferentFoods_data()
+    {
+        QTest::addColumn<QuizLevel>("level");
+        QTest::newRow("advanced") << QuizLevel::Advanced;
+        QTest::newRow("beginner") << QuizLevel::Novice;
+    }
+    void dealGivesACleanBoardOfTenDifferentFoods()
+    {
+        QFETCH(QuizLevel, level);
+        // The generator repeats foods: a repeated draw is drawn again.
+        auto pupil = signedIn(4, {Shimeji, Shimeji, Kinusaya, Shimeji, Kinusaya, Kuromame, Gyunyu,
+                                  Mayonnaise, Jagaimo, Hakusai, Asupara, Kai, Konbu});
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 2;
+        const QuizLevel other = level == QuizLevel::Advanced ? QuizLevel::Novice : QuizLevel::Advanced;
+        const QuizBoard otherBefore = c.state().board(other);
+        QSignalSpy changed(&c, &Classroom::quizChanged);
+
+        c.deal(level);
+
+        const QuizBoard& b = c.state().board(level);
+        const std::array<int, 10> expected{Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
+                                           Jagaimo, Hakusai, Asupara, Kai, Konbu};
+        for (int slot = 0; slot < BoardSlots; ++slot) {
+            QCOMPARE(b.DealtFoods[slot], expected[slot]);
+            QCOMPARE(b.SlotNames[slot], FoodCatalogue::at(expected[slot])->name.toString());
+        }
+        QCOMPARE(b.SelectedSlot, -1);
+        QVERIFY(!b.RetryEnabled);
+        QVERIFY(!b.QuestionPointer);
+        for (const int food : b.TargetFoods)
+            QCOMPARE(food, 0);
+        QCOMPARE(pupil->random->seeds, 1);
+        QCOMPARE(c.state().CurrentStreak, 2);
+        QCOMPARE(c.state().PlayerBestStreak, 4);
+        QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 2 回正解中です。")));
+        QVERIFY(!changed.isEmpty());
+        for (const auto& args : changed)
+            QCOMPARE(args.at(0).value<QuizLevel>(), level);
+        // The other level's board is left as it was.
+        QCOMPARE(c.state().board(other).SlotNames, otherBefore.SlotNames);
+        QCOMPARE(c.state().board(other).ScoreText, otherBefore.ScoreText);
+    }
+
+    void dealDropsTheHeldFoodAndEmptiesTheTargets()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.deal(QuizLevel::Advanced);
+        sortRight(c, QuizLevel::Advanced, 0);
+        c.pickUp(QuizLevel::Advanced, 1);
+        c.putDown(QuizLevel::Advanced, 4); // wrong: the board is spoiled
+        c.pickUp(QuizLevel::Advanced, 2);
+        QVERIFY(c.state().Quiz.QuestionPointer);
+
+        c.deal(QuizLevel::Advanced);
+
+        const QuizBoard& b = c.state().Quiz;
+        QCOMPARE(b.SelectedSlot, -1);
+        QVERIFY(!b.QuestionPointer);
+        QVERIFY(!b.RetryEnabled);
+        QCOMPARE(b.TargetFoods[0], 0);
+        for (int slot = 0; slot < BoardSlots; ++slot)
+            QVERIFY(b.slotOccupied(slot));
+    }
+
+    void rightOrWrong_data()
+    {
+        QTest::addColumn<QuizLevel>("level");
+        QTest::addColumn<int>("food");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("right");
+        const auto A = QuizLevel::Advanced;
+        const auto N = QuizLevel::Novice;
+        // Advanced: target k is group k + 1; target 0 (ビタミンC) stands second from the left,
+        // target 1 (カロチン) leftmost.
+        QTest::newRow("adv vitamin C on target 0") << A << Shimeji << 0 << true;
+        QTest::newRow("adv vitamin C on target 1 (leftmost)") << A << Shimeji << 1 << false;
+        QTest::newRow("adv carotene on target 1") << A << Kinusaya << 1 << true;
+        QTest::newRow("adv carotene on target 0") << A << Kinusaya << 0 << false;
+        QTest::newRow("adv protein on target 2") << A << Kuromame << 2 << true;
+        QTest::newRow("adv protein on target 3") << A << Kuromame << 3 << false;
+        QTest::newRow("adv mineral on target 3") << A << Gyunyu << 3 << true;
+        QTest::newRow("adv mineral on target 2") << A << Gyunyu << 2 << false;
+        QTest::newRow("adv fat on target 4") << A << Mayonnaise << 4 << true;
+        QTest::newRow("adv fat on target 5") << A << Mayonnaise << 5 << false;
+        QTest::newRow("adv carbohydrate on target 5") << A << Jagaimo << 5 << true;
+        QTest::newRow("adv carbohydrate on target 4") << A << Jagaimo << 4 << false;
+        // Beginner: target k is the kind of food of groups 2k + 1 and 2k + 2.
+        QTest::newRow("nov vitamin C on target 0") << N << Shimeji << 0 << true;
+        QTest::newRow("nov carotene on target 0") << N << Kinusaya << 0 << true;
+        QTest::newRow("nov carotene on target 1") << N << Kinusaya << 1 << false;
+        QTest::newRow("nov protein on target 1") << N << Kuromame << 1 << true;
+        QTest::newRow("nov mineral on target 1") << N << Gyunyu << 1 << true;
+        QTest::newRow("nov mineral on target 2") << N << Gyunyu << 2 << false;
+        QTest::newRow("nov fat on target 2") << N << Mayonnaise << 2 << true;
+        QTest::newRow("nov carbohydrate on target 2") << N << Jagaimo << 2 << true;
+        QTest::newRow("nov carbohydrate on target 0") << N << Jagaimo << 0 << false;
+    }
+    void rightOrWrong()
+    {
+        QFETCH(QuizLevel, level);
+        QFETCH(int, food);
+        QFETCH(int, target);
+        QFETCH(bool, right);
+        QList<int> board{food};
+        for (const int p : Board) {
+            if (p != food)
+                board.append(p);
+        }
+        auto pupil = signedIn(5, board);
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 3;
+        c.deal(level);
+        const QString scoreBefore = c.state().board(level).ScoreText;
+
+        c.pickUp(level, 0);
+        QVERIFY(c.state().board(level).QuestionPointer);
+        QVERIFY(!c.state().board(level).slotOccupied(0));
+        c.putDown(level, target);
+
+        const QuizBoard& b = c.state().board(level);
+        QCOMPARE(b.SelectedSlot, -1);
+        QVERIFY(!b.QuestionPointer);
+        if (right) {
+            QCOMPARE(b.TargetFoods[target], food);
+            QVERIFY(!b.slotOccupied(0));
+            QCOMPARE(pupil->beeper.count, 0);
+            QVERIFY(!b.RetryEnabled);
+            QCOMPARE(c.state().CurrentStreak, 3);
+            QCOMPARE(b.ScoreText, scoreBefore);
+        } else {
+            QCOMPARE(b.TargetFoods[target], 0);
+            QCOMPARE(b.SlotNames[0], FoodCatalogue::at(food)->name.toString());
+            QCOMPARE(b.DealtFoods[0], food);
+            QCOMPARE(pupil->beeper.count, 2);
+            QVERIFY(b.RetryEnabled);
+            QCOMPARE(c.state().CurrentStreak, 0);
+            QCOMPARE(c.state().PlayerBestStreak, 5);
+            QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 0 回")));
+        }
+    }
+
+    void clicksThatDoNothing()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.deal(QuizLevel::Advanced);
+        QSignalSpy changed(&c, &Classroom::quizChanged);
+
+        // A target while nothing is held: no sound, no change, no scoreboard update.
+        c.putDown(QuizLevel::Advanced, 0);
+        QCOMPARE(pupil->beeper.count, 0);
+        QCOMPARE(changed.count(), 0);
+
+        // A second food while one is held.
+        c.pickUp(QuizLevel::Advanced, 3);
+        changed.clear();
+        c.pickUp(QuizLevel::Advanced, 4);
+        QCOMPARE(c.state().Quiz.SelectedSlot, 3);
+        QVERIFY(c.state().Quiz.slotOccupied(4));
+        QCOMPARE(changed.count(), 0);
+
+        // An empty slot.
+        c.putDown(QuizLevel::Advanced, 3);
+        c.pickUp(QuizLevel::Advanced, 3);
+        QCOMPARE(c.state().Quiz.SelectedSlot, -1);
+        QVERIFY(!c.state().Quiz.QuestionPointer);
+    }
+
+    void tenthRightAnswerRaisesTheRunByOne_data()
+    {
+        QTest::addColumn<QuizLevel>("level");
+        QTest::newRow("advanced") << QuizLevel::Advanced;
+        QTest::newRow("beginner") << QuizLevel::Novice;
+    }
+    void tenthRightAnswerRaisesTheRunByOne()
+    {
+        QFETCH(QuizLevel, level);
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.deal(level);
+        const QString scoreBefore = c.state().board(level).ScoreText;
+        QSignalSpy changed(&c, &Classroom::quizChanged);
+
+        for (int slot = 0; slot < 9; ++slot)
+            sortRight(c, level, slot);
+        QCOMPARE(c.state().CurrentStreak, 0);
+        QCOMPARE(c.state().PlayerBestStreak, 0);
+        QVERIFY(!c.state().board(level).RetryEnabled);
+        QCOMPARE(c.state().board(level).ScoreText, scoreBefore);
+
+        sortRight(c, level, 9);
+        QCOMPARE(c.state().CurrentStreak, 1);
+        QCOMPARE(c.state().PlayerBestStreak, 1);
+        QVERIFY(c.state().board(level).RetryEnabled);
+        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("1"));
+        QCOMPARE(c.state().board(level).ScoreText,
+                 QStringLiteral("ただいま連続 1 回正解中です。\u3000あなたの最高記録は 1 回です。"));
+        QCOMPARE(pupil->beeper.count, 0);
+        // Each target shows the food sorted into it last.
+        const QuizBoard& b = c.state().board(level);
+        for (int slot = 0; slot < BoardSlots; ++slot) {
+            const int target = rightTargets(level)[slot];
+            bool later = false;
+            for (int s = slot + 1; s < BoardSlots; ++s)
+                later = later || rightTargets(level)[s] == target;
+            if (!later)
+                QCOMPARE(b.TargetFoods[target], Board[slot]);
+        }
+    }
+
+    void wrongAnswerDuringARunOfFive()
+    {
+        auto pupil = signedIn(7);
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 5;
+        c.deal(QuizLevel::Advanced);
+        sortRight(c, QuizLevel::Advanced, 0);
+
+        c.pickUp(QuizLevel::Advanced, 1);      // きぬさや, カロチン
+        c.putDown(QuizLevel::Advanced, 0);     // ビタミンC: wrong
+        const QuizBoard& b = c.state().Quiz;
+        QCOMPARE(pupil->beeper.count, 2);
+        QCOMPARE(b.SlotNames[1], QStringLiteral("きぬさや"));
+        QCOMPARE(b.DealtFoods[1], Kinusaya);
+        QCOMPARE(c.state().CurrentStreak, 0);
+        QCOMPARE(c.state().PlayerBestStreak, 7);
+        QVERIFY(b.RetryEnabled);
+        QCOMPARE(b.ScoreText,
+                 QStringLiteral("ただいま連続 0 回正解中です。\u3000あなたの最高記録は 7 回です。"));
+
+        // Sorting the rest right, the food put back included, clears a spoiled board: no run.
+        const QString scoreAfterWrong = b.ScoreText;
+        for (int slot = 1; slot < BoardSlots; ++slot)
+            sortRight(c, QuizLevel::Advanced, slot);
+        QVERIFY(b.allSlotsEmpty());
+        QCOMPARE(c.state().CurrentStreak, 0);
+        QCOMPARE(b.ScoreText, scoreAfterWrong);
+        QCOMPARE(pupil->beeper.count, 2);
+    }
+
+    void runCarriesFromOneLevelToTheOther()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.deal(QuizLevel::Novice);
+        clearBoard(c, QuizLevel::Novice);
+        c.deal(QuizLevel::Novice);
+        clearBoard(c, QuizLevel::Novice);
+        QCOMPARE(c.state().CurrentStreak, 2);
+        c.finishQuiz(QuizLevel::Novice);
+        QCOMPARE(c.state().CurrentStreak, 2);
+
+        c.deal(QuizLevel::Advanced);
+        clearBoard(c, QuizLevel::Advanced);
+        QCOMPARE(c.state().CurrentStreak, 3);
+        QCOMPARE(c.state().PlayerBestStreak, 3);
+        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("3"));
+
+        // A wrong answer on either level ends it.
+        c.deal(QuizLevel::Novice);
+        c.pickUp(QuizLevel::Novice, 0);
+        c.putDown(QuizLevel::Novice, 2);
+        QCOMPARE(c.state().CurrentStreak, 0);
+        QCOMPARE(c.state().PlayerBestStreak, 3);
+    }
+
+    void onlyABetterRunIsSaved()
+    {
+        auto pupil = signedIn(3);
+        Classroom& c = *pupil->classroom;
+        const QString menuPath = c.state().menuFilePath();
+        const QByteArray fileBefore = readBytes(menuPath);
+        c.state().CurrentStreak = 2;
+
+        // The run reaches the best, equal: neither the row nor the file changes.
+        c.deal(QuizLevel::Advanced);
+        clearBoard(c, QuizLevel::Advanced);
+        QCOMPARE(c.state().CurrentStreak, 3);
+        QCOMPARE(c.state().PlayerBestStreak, 3);
+        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("3"));
+        QCOMPARE(readBytes(menuPath), fileBefore);
+
+        // One more board beats it: the row and the file hold the new best.
+        c.deal(QuizLevel::Advanced);
+        clearBoard(c, QuizLevel::Advanced);
+        QCOMPARE(c.state().PlayerBestStreak, 4);
+        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("4"));
+        QCOMPARE(readBytes(menuPath),
+                 MenuHeader + cp932(QStringLiteral("花子;4;カレーライス;;;;\r\n")));
+    }
+
+    void runStaysAtItsBound()
+    {
+        auto pupil = signedIn(32767);
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 32767;
+        c.deal(QuizLevel::Advanced);
+        clearBoard(c, QuizLevel::Advanced);
+        QCOMPARE(c.state().CurrentStreak, 32767);
+        QCOMPARE(c.state().PlayerBestStreak, 32767);
+        QVERIFY(c.state().Quiz.ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
+    }
+
+    void foodDroppedOffTheTargetsGoesBack()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 4;
+        c.deal(QuizLevel::Novice);
+        c.pickUp(QuizLevel::Novice, 5);
+        const QString score = c.state().NoviceQuiz.ScoreText;
+
+        c.returnHeldFood(QuizLevel::Novice);
+
+        const QuizBoard& b = c.state().NoviceQuiz;
+        QCOMPARE(b.SelectedSlot, -1);
+        QVERIFY(!b.QuestionPointer);
+        QCOMPARE(b.SlotNames[5], QStringLiteral("じゃがいも"));
+        QVERIFY(!b.RetryEnabled);
+        QCOMPARE(c.state().CurrentStreak, 4);
+        QCOMPARE(b.ScoreText, score);
+        QCOMPARE(pupil->beeper.count, 0);
+        // The board is still clean: clearing it counts.
+        clearBoard(c, QuizLevel::Novice);
+        QCOMPARE(c.state().CurrentStreak, 5);
+    }
+
+    void finishingDropsTheFoodDealsAndOpensThePages_data()
+    {
+        QTest::addColumn<QuizLevel>("level");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("otherQuizPage");
+        QTest::newRow("advanced") << QuizLevel::Advanced << 2 << 1;
+        QTest::newRow("beginner") << QuizLevel::Novice << 1 << 2;
+    }
+    void finishingDropsTheFoodDealsAndOpensThePages()
+    {
+        QFETCH(QuizLevel, level);
+        QFETCH(int, page);
+        QFETCH(int, otherQuizPage);
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        c.state().CurrentStreak = 6;
+        c.deal(level);
+        sortRight(c, level, 0);
+        c.pickUp(level, 1);
+        const int seeds = pupil->random->seeds;
+        QSignalSpy pages(&c, &Classroom::pagesChanged);
+
+        c.finishQuiz(level);
+
+        const QuizBoard& b = c.state().board(level);
+        QCOMPARE(b.SelectedSlot, -1);
+        QVERIFY(!b.QuestionPointer);
+        QCOMPARE(pupil->random->seeds, seeds + 1);
+        for (int slot = 0; slot < BoardSlots; ++slot)
+            QVERIFY(b.slotOccupied(slot));
+        QCOMPARE(b.TargetFoods[rightTargets(level)[0]], 0);
+        QCOMPARE(c.state().CurrentStreak, 6);
+        QCOMPARE(c.pages().current, 0);
+        QVERIFY(c.pages().enabled[0]);
+        QVERIFY(c.pages().enabled[otherQuizPage]);
+        QVERIFY(c.pages().enabled[3]);
+        QVERIFY(!c.pages().enabled[page]); // never entered here: the finish opens the others
+        QVERIFY(!pages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(QuizBoardTest)
+#include "quizboardtest.moc"

@@ -1,0 +1,283 @@
+// The streak record file and the scoreboard line: reading the champion, taking the record over,
+// and every way the file can be wrong.
+#include "quiz/bestruns.h"
+#include "records/recordfileio.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+namespace {
+
+const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
+
+QString shortLine(int current, int best)
+{
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。").arg(current).arg(best);
+}
+
+QString longLine(int current, int best, const QString& champion, int run)
+{
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
+                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
+        .arg(current)
+        .arg(best)
+        .arg(champion)
+        .arg(run);
+}
+
+std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
+{
+    auto c = makeClassroom(folder);
+    c->state().NameText = name;
+    c->state().PlayerBestStreak = best;
+    c->state().CurrentStreak = current;
+    return c;
+}
+
+// Makes a file that nobody can change, the administrator included. False when this system
+// does not let the test do that.
+bool makeUnchangeable(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile probe(path);
+    if (probe.open(QIODevice::Append))
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    probe.close();
+    return !probe.open(QIODevice::Append);
+}
+
+void makeChangeableAgain(const QString& path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::Append))
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+class StreakFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void scoreboardFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("best");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("fileAfter"); // empty: unchanged
+        QTest::addColumn<int>("championStreak");
+
+        const QByteArray asCreated = Header + ";0\r\n";
+        // ChampionStreak is 9 before each call: a failed read keeps it.
+        QTest::newRow("as created, best 0") << asCreated << 0 << shortLine(0, 0) << QByteArray() << 0;
+        QTest::newRow("as created, best 1")
+            << asCreated << 1 << longLine(0, 1, QStringLiteral("花子"), 1)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
+        QTest::newRow("header only") << Header << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("empty file") << QByteArray() << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("no ; in the record")
+            << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("count not a number")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("count above the 16-bit range")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray() << 9;
+        QTest::newRow("count below the 16-bit range")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortLine(0, 3) << QByteArray()
+            << 9;
+        QTest::newRow("second ; makes the count no number")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("empty name, count 5, best 5")
+            << QByteArray(Header + ";5\r\n") << 5 << shortLine(0, 5) << QByteArray() << 5;
+        QTest::newRow("empty name, count 5, best 6")
+            << QByteArray(Header + ";5\r\n") << 6 << longLine(0, 6, QStringLiteral("花子"), 6)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 6\r\n"))) << 6;
+        QTest::newRow("spaces around the count")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;  7 \r\n"))) << 3
+            << longLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("equal run keeps the champion")
+            << QByteArray(Header + cp932(QStringLiteral("太郎; 7\r\n"))) << 7
+            << longLine(0, 7, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("one more takes the record")
+            << QByteArray(Header + cp932(QStringLiteral("太郎; 7\r\n"))) << 8
+            << longLine(0, 8, QStringLiteral("花子"), 8)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
+        QTest::newRow("line ends LF only, last line without end")
+            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3 << longLine(0, 3, QStringLiteral("太郎"), 12)
+            << QByteArray() << 12;
+        QTest::newRow("lines after the record are not read")
+            << QByteArray(Header + cp932(QStringLiteral("太郎; 2\r\n次郎; 30\r\n"))) << 3
+            << longLine(0, 3, QStringLiteral("花子"), 3)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 3\r\n"))) << 3;
+    }
+    void scoreboardFromTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, best);
+        QFETCH(QString, line);
+        QFETCH(QByteArray, fileAfter);
+        QFETCH(int, championStreak);
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), qint16(best));
+        c->state().ChampionStreak = 9;
+        c->state().ChampionName = QStringLiteral("前の人");
+        const QString path = c->state().streakFilePath();
+        writeBytes(path, file);
+
+        c->UpdateQuizScoreboard();
+
+        QCOMPARE(c->state().Quiz.ScoreText, line);
+        QCOMPARE(readBytes(path), fileAfter.isEmpty() ? file : fileAfter);
+        QCOMPARE(c->state().ChampionStreak, championStreak);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Nibnib.dat")});
+    }
+
+    void splitFieldsAreKept()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
+        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        c->UpdateNoviceQuizScoreboard();
+        QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
+        QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
+        QCOMPARE(c->state().ChampionName, QString());
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortLine(0, 3));
+        QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
+    }
+
+    void missingFileCreatesNothing()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 4, 2);
+        c->state().ChampionStreak = 3;
+        c->state().ChampionName = QStringLiteral("太郎");
+        c->UpdateQuizScoreboard();
+        QCOMPARE(c->state().Quiz.ScoreText, shortLine(2, 4));
+        QCOMPARE(c->state().ChampionName, QString());
+        QCOMPARE(c->state().ChampionStreak, 3);
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void unchangeableFileShowsTheChampionAsRead()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
+        const QString path = c->state().streakFilePath();
+        const QByteArray file = Header + cp932(QStringLiteral("太郎; 2\r\n"));
+        writeBytes(path, file);
+        if (!makeUnchangeable(path))
+            QSKIP("this system lets the test change any file");
+
+        c->UpdateQuizScoreboard();
+        const QByteArray after = readBytes(path);
+        makeChangeableAgain(path);
+
+        QCOMPARE(after, file);
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->state().ChampionName, QStringLiteral("太郎"));
+        QCOMPARE(c->state().ChampionStreak, 2);
+    }
+
+    void lockedFileIsNotRewritten()
+    {
+        // Another program is rewriting the record: this one waits, then leaves the file alone.
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
+        const QString path = c->state().streakFilePath();
+        const QByteArray file = Header + cp932(QStringLiteral("太郎; 2\r\n"));
+        writeBytes(path, file);
+        const RecordFileLock other(path);
+        QVERIFY(other.isLocked());
+
+        c->UpdateQuizScoreboard();
+
+        QCOMPARE(readBytes(path), file);
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("太郎"), 2));
+    }
+
+    void nameThatTheFileCannotHoldIsNotWritten()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子😀"), 5);
+        const QString path = c->state().streakFilePath();
+        const QByteArray file = Header + ";0\r\n";
+        writeBytes(path, file);
+        c->UpdateQuizScoreboard();
+        QCOMPARE(readBytes(path), file);
+        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 5));
+    }
+
+    void bothPagesShowTheSameChampion()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 0);
+        writeBytes(c->state().streakFilePath(), Header + ";0\r\n");
+        c->UpdateQuizScoreboard();
+        c->UpdateNoviceQuizScoreboard();
+        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 0));
+
+        // A record set on the beginner page shows on the advanced page at its next update.
+        c->state().PlayerBestStreak = 2;
+        c->state().CurrentStreak = 2;
+        c->UpdateNoviceQuizScoreboard();
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, longLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 0));
+        c->UpdateQuizScoreboard();
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(2, 2, QStringLiteral("花子"), 2));
+
+        // Another pupil in another program with a higher run: both read it afresh.
+        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
+        c->UpdateQuizScoreboard();
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(2, 2, QStringLiteral("次郎"), 11));
+    }
+
+    void bestRunsHighestFirstWithTheChampion()
+    {
+        QTemporaryDir dir;
+        const QString menu = recordFilePath(dir.path(), QStringLiteral("/Nibnib.ini"));
+        const QString streak = recordFilePath(dir.path(), QStringLiteral("/Nibnib.dat"));
+        writeBytes(menu, cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
+                                              "太郎;3;;;;;\r\n"
+                                              "花子;12;ごはん;;;;\r\n"
+                                              "次郎;abc;;;;;\r\n"
+                                              "三郎;3;;;;;\r\n"
+                                              "四郎;40;;;;\r\n"   // too few fields: the table ends here
+                                              "五郎;50;;;;;\r\n")));
+        writeBytes(streak, Header + cp932(QStringLiteral("花子; 12\r\n")));
+
+        const QList<BestRun> runs = readBestRuns(menu, streak);
+
+        QCOMPARE(runs.size(), 4);
+        QCOMPARE(runs[0].name, QStringLiteral("花子"));
+        QCOMPARE(runs[0].run, 12);
+        QCOMPARE(runs[0].rank, 1);
+        QVERIFY(runs[0].champion);
+        QCOMPARE(runs[1].name, QStringLiteral("太郎"));
+        QCOMPARE(runs[2].name, QStringLiteral("三郎"));
+        QCOMPARE(runs[1].rank, 2);
+        QCOMPARE(runs[2].rank, 2);
+        QCOMPARE(runs[3].name, QStringLiteral("次郎"));
+        QCOMPARE(runs[3].run, 0);
+        QCOMPARE(runs[3].rank, 4);
+        QVERIFY(!runs[1].champion && !runs[2].champion && !runs[3].champion);
+        // Nothing is written.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        QVERIFY(readBestRuns(recordFilePath(dir.path(), QStringLiteral("/none.ini")), streak).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(StreakFileTest)
+#include "streakfiletest.moc"
