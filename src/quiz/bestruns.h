@@ -16,7 +16,8 @@ struct BestRun
     bool champion = false;
 };
 
-// Reads both record files afresh. Missing or unreadable files give no rows (menu record file) or
+// Reads both record files afresh, the menu record file as the name list reads it. Missing or
+// unreadable files give no rows (menu record file) or
 // no champion (streak record file).
 QList<BestRun> readBestRuns(const QString& menuFilePath, const QString& streakFilePath);
 

@@ -252,26 +252,30 @@ private Q_SLOTS:
                                               "太郎;3;;;;;\r\n"
                                               "花子;12;ごはん;;;;\r\n"
                                               "次郎;abc;;;;;\r\n"
+                                              "\r\n"
                                               "三郎;3;;;;;\r\n"
-                                              "四郎;40;;;;\r\n"   // too few fields: the table ends here
-                                              "五郎;50;;;;;\r\n")));
+                                              ";9;;;;;\r\n"
+                                              "四郎;40000;;;;;\r\n")));
         writeBytes(streak, Header + cp932(QStringLiteral("花子; 12\r\n")));
 
         const QList<BestRun> runs = readBestRuns(menu, streak);
 
-        QCOMPARE(runs.size(), 4);
-        QCOMPARE(runs[0].name, QStringLiteral("花子"));
-        QCOMPARE(runs[0].run, 12);
-        QCOMPARE(runs[0].rank, 1);
-        QVERIFY(runs[0].champion);
-        QCOMPARE(runs[1].name, QStringLiteral("太郎"));
-        QCOMPARE(runs[2].name, QStringLiteral("三郎"));
-        QCOMPARE(runs[1].rank, 2);
-        QCOMPARE(runs[2].rank, 2);
-        QCOMPARE(runs[3].name, QStringLiteral("次郎"));
-        QCOMPARE(runs[3].run, 0);
-        QCOMPARE(runs[3].rank, 4);
-        QVERIFY(!runs[1].champion && !runs[2].champion && !runs[3].champion);
+        // A blank line and a row without a name are no pupils; a run beyond the 16-bit range
+        // reads as the largest one, as at sign-in.
+        QStringList names;
+        QList<int> ranks, values;
+        QList<bool> champions;
+        for (const BestRun& run : runs) {
+            names.append(run.name);
+            ranks.append(run.rank);
+            values.append(run.run);
+            champions.append(run.champion);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("四郎"), QStringLiteral("花子"), QStringLiteral("太郎"),
+                                     QStringLiteral("三郎"), QStringLiteral("次郎")}));
+        QCOMPARE(values, (QList<int>{32767, 12, 3, 3, 0}));
+        QCOMPARE(ranks, (QList<int>{1, 2, 3, 3, 5}));
+        QCOMPARE(champions, (QList<bool>{false, true, false, false, false}));
         // Nothing is written.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
