@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: once as a Release build
-# with warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# with warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer. Last, a clang
+# build of the fuzz targets alone runs each of them for a short bounded time.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$src"
@@ -13,3 +14,9 @@ for preset in ci asan; do
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "=== fuzz build (clang, libFuzzer)"
+CXX=clang++ cmake -S "$src" -B "$src/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIBNIB_FUZZ=ON \
+  -DNIBNIB_FUZZ_SECONDS=20 -DNIBNIB_BUILD_BENCH=OFF
+cmake --build "$src/build/fuzz" -j "$jobs" --target fuzz_menu_records fuzz_streak_file
+echo "=== fuzzing"
+ctest --test-dir "$src/build/fuzz" -L libfuzzer -j "$jobs" --output-on-failure
