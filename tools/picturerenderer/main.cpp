@@ -1,0 +1,235 @@
+// picturerenderer: draws every picture of the program from the picture table.
+//
+//   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR]
+//       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png
+//       and DIR/pictures.qrc (prefix /pictures); the icons also as nibnib-48/128/256.png in --icon-dir.
+//   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2]
+//       lays the pictures with their names on one sheet to look at.
+//
+// It fails (exit code 1) when a recipe is wrong, an emoji or character is missing from its font,
+// a picture comes out nearly empty, or two pictures are the same image.
+#include "contactsheet.h"
+#include "emojisprites.h"
+#include "likeness.h"
+#include "picturecanvas.h"
+#include "picturetable.h"
+#include "recipe.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <utility>
+
+using namespace picturerenderer;
+
+namespace {
+
+const QString kTextFamily = QStringLiteral("Noto Sans CJK JP");
+
+QString describe(const PictureTarget& t)
+{
+    return QStringLiteral("%1 %2 %3 (line %4)")
+        .arg(kindName(t.entry->kind), t.entry->index, t.entry->name)
+        .arg(t.entry->line);
+}
+
+// A picture that shows something covers a fair part of its area.
+void checkNotEmpty(const QImage& image)
+{
+    qint64 covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                ++covered;
+        }
+    }
+    if (covered * 10 < qint64(image.width()) * image.height())
+        throw RecipeError(QStringLiteral("the picture is nearly empty"));
+}
+
+// Fails when two pictures are the same image. The icon's three sizes are one picture.
+void checkAllDifferent(const QList<PictureTarget>& targets, const QList<QImage>& images, QTextStream& out)
+{
+    QList<QImage> prints;
+    for (const QImage& image : images)
+        prints.append(likenessPrint(image));
+    QStringList clashes;
+    QList<std::pair<double, QString>> pairs;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        for (qsizetype j = i + 1; j < images.size(); ++j) {
+            if (targets.at(i).entry == targets.at(j).entry)
+                continue;
+            const bool identical = images.at(i) == images.at(j);
+            const double d = likenessDistance(prints.at(i), prints.at(j));
+            if (identical || d < kSameImageDistance) {
+                clashes.append(QStringLiteral("  %1\n  and %2: %3")
+                                   .arg(describe(targets.at(i)), describe(targets.at(j)),
+                                        identical ? QStringLiteral("identical")
+                                                  : QStringLiteral("distance %1").arg(d, 0, 'f', 2)));
+            }
+            pairs.append({d, describe(targets.at(i)) + QStringLiteral(" / ") + describe(targets.at(j))});
+        }
+    }
+    if (!clashes.isEmpty())
+        throw RecipeError(QStringLiteral("pictures that are the same image:\n") +
+                          clashes.join(QLatin1Char('\n')));
+    // The closest pairs, for whoever tunes the pictures.
+    std::sort(pairs.begin(), pairs.end());
+    for (qsizetype k = 0; k < std::min<qsizetype>(3, pairs.size()); ++k)
+        out << "near pair at " << QString::number(pairs.at(k).first, 'f', 2) << ": " << pairs.at(k).second
+            << "\n";
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw RecipeError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG", 0)) // 0: smallest file
+        throw RecipeError(QStringLiteral("cannot encode a PNG"));
+    return data;
+}
+
+void writeOutput(const QString& dir, const QString& iconDir, const QList<PictureTarget>& targets,
+                 const QList<QImage>& images)
+{
+    QDir out(dir);
+    if (!out.mkpath(QStringLiteral("food")) || !out.mkpath(QStringLiteral("dish")))
+        throw RecipeError(QStringLiteral("cannot create %1").arg(dir));
+    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const QString& file = targets.at(i).file;
+        const QByteArray data = png(images.at(i));
+        writeFile(out.filePath(file), data);
+        qrc += "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
+        if (!iconDir.isEmpty() && targets.at(i).entry->kind == PictureKind::Icon) {
+            if (!QDir().mkpath(iconDir))
+                throw RecipeError(QStringLiteral("cannot create %1").arg(iconDir));
+            writeFile(QDir(iconDir).filePath(QStringLiteral("nibnib-%1.png").arg(images.at(i).width())),
+                      data);
+        }
+    }
+    qrc += "</qresource>\n</RCC>\n";
+    writeFile(out.filePath(QStringLiteral("pictures.qrc")), qrc);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Draws the pictures of the program from the picture table."));
+    parser.addHelpOption();
+    const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("The picture table."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Folder for the pictures and pictures.qrc."),
+                                       QStringLiteral("dir"));
+    const QCommandLineOption iconOption(QStringLiteral("icon-dir"),
+                                        QStringLiteral("Folder for nibnib-48/128/256.png."),
+                                        QStringLiteral("dir"));
+    const QCommandLineOption sheetOption(QStringLiteral("sheet"), QStringLiteral("Write a contact sheet."),
+                                         QStringLiteral("png"));
+    const QCommandLineOption selectOption(
+        QStringLiteral("select"),
+        QStringLiteral("Only pictures whose kind/index or name matches (sheet only)."),
+        QStringLiteral("regex"));
+    const QCommandLineOption zoomOption(QStringLiteral("zoom"), QStringLiteral("Sheet zoom factor."),
+                                        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption backgroundOption(QStringLiteral("background"),
+                                              QStringLiteral("Sheet background colour instead of a checker."),
+                                              QStringLiteral("colour"));
+    const QCommandLineOption fontOption(QStringLiteral("emoji-font"),
+                                        QStringLiteral("The colour emoji font file."), QStringLiteral("file"),
+                                        QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
+    parser.addOptions({tableOption, outOption, iconOption, sheetOption, selectOption, zoomOption,
+                       backgroundOption, fontOption});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!parser.isSet(tableOption) || (!parser.isSet(outOption) && !parser.isSet(sheetOption))) {
+        err << "picturerenderer: --table and one of --out or --sheet are needed\n";
+        return 2;
+    }
+    if (parser.isSet(selectOption) && parser.isSet(outOption)) {
+        err << "picturerenderer: --select is for looking at a sheet, not for --out\n";
+        return 2;
+    }
+
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        if (!QFontDatabase::families().contains(kTextFamily))
+            throw RecipeError(
+                QStringLiteral("the font %1 is not installed (Debian: fonts-noto-cjk)").arg(kTextFamily));
+        const QList<PictureEntry> entries = readPictureTable(parser.value(tableOption));
+        QList<PictureTarget> targets = pictureTargets(entries);
+        if (parser.isSet(selectOption)) {
+            const QRegularExpression select(parser.value(selectOption));
+            if (!select.isValid())
+                throw RecipeError(QStringLiteral("--select: %1").arg(select.errorString()));
+            QList<PictureTarget> chosen;
+            for (const PictureTarget& t : targets) {
+                if (select.match(kindName(t.entry->kind) + QLatin1Char('/') + t.entry->index).hasMatch() ||
+                    select.match(t.entry->name).hasMatch() || select.match(t.file).hasMatch())
+                    chosen.append(t);
+            }
+            targets = chosen;
+        }
+
+        EmojiSprites emoji(parser.value(fontOption));
+        QList<QImage> images;
+        for (const PictureTarget& t : targets) {
+            try {
+                PictureCanvas canvas(t.size, emoji, kTextFamily);
+                canvas.draw(parseRecipe(t.entry->recipe));
+                images.append(canvas.result());
+                checkNotEmpty(images.last());
+            } catch (const RecipeError& e) {
+                throw RecipeError(describe(t) + QStringLiteral(": ") + e.message());
+            }
+        }
+        if (!parser.isSet(selectOption))
+            checkAllDifferent(targets, images, out);
+        if (parser.isSet(outOption))
+            writeOutput(parser.value(outOption), parser.value(iconOption), targets, images);
+        if (parser.isSet(sheetOption)) {
+            QList<SheetItem> items;
+            for (qsizetype i = 0; i < targets.size(); ++i) {
+                items.append({images.at(i), targets.at(i).entry->index == QLatin1String("-")
+                                                ? targets.at(i).file
+                                                : targets.at(i).entry->index + QLatin1Char(' ') +
+                                                      targets.at(i).entry->name});
+            }
+            const QImage sheet =
+                makeContactSheet(items, kTextFamily, std::max(1, parser.value(zoomOption).toInt()),
+                                 QColor::fromString(parser.value(backgroundOption)));
+            if (!sheet.save(parser.value(sheetOption)))
+                throw RecipeError(QStringLiteral("cannot write %1").arg(parser.value(sheetOption)));
+        }
+        out << "picturerenderer: " << images.size() << " pictures in " << timer.elapsed() << " ms\n";
+    } catch (const RecipeError& e) {
+        err << "picturerenderer: " << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
