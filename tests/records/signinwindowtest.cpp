@@ -1,0 +1,219 @@
+// Signing in through the real main window, the way a pupil does it: type or pick a name in
+// "NibnibIniNameCombo" and press "氏名の入力終了".
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace nibnib;
+using namespace nibnib::test;
+
+namespace {
+const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
+                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
+                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+const QByteArray StreakHeaderOnly("\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n;0\r\n");
+} // namespace
+
+class SignInWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void typicalRoad();
+    void nearlySameNamesAreDifferentPupils_data();
+    void nearlySameNamesAreDifferentPupils();
+    void pickedFromListIsTyped();
+    void refusedNameIsExplained();
+    void typingClosesPages();
+
+private:
+    static void type(QWidget* window, const QString& text)
+    {
+        auto* combo = find<QComboBox>(window, u"NibnibIniNameCombo"_qs);
+        QVERIFY(combo);
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+        bool ascii = true;
+        for (const QChar ch : text)
+            ascii = ascii && ch.unicode() < 0x7f;
+        if (ascii) {
+            QTest::keyClicks(combo->lineEdit(), text);
+        } else {
+            // Japanese comes from the input method, which commits the composed text.
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(combo->lineEdit(), &commit);
+        }
+        QCOMPARE(combo->currentText(), text);
+    }
+    static void press(QWidget* window)
+    {
+        auto* button = find<QPushButton>(window, u"NibnibIniFinCommand"_qs);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static QList<bool> tabs(QWidget* window)
+    {
+        auto* tabWidget = find<QTabWidget>(window, u"NibnibSSTab"_qs);
+        QList<bool> enabled;
+        for (int i = 0; i < tabWidget->count(); ++i)
+            enabled.append(tabWidget->isTabEnabled(i));
+        return enabled;
+    }
+    static QStringList listed(QWidget* window)
+    {
+        auto* combo = find<QComboBox>(window, u"NibnibIniNameCombo"_qs);
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            names.append(combo->itemText(i));
+        return names;
+    }
+};
+
+void SignInWindowTest::typicalRoad()
+{
+    QTemporaryDir dir;
+    const QString menu = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    writeBytes(menu, H);
+    writeBytes(QDir(dir.path()).filePath(u"Nibnib.dat"_qs), StreakHeaderOnly);
+    auto app = startApp(dir.path());
+    QWidget* window = app->window.get();
+    QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+    QVERIFY(listed(window).isEmpty());
+
+    type(window, u"やまだ　はなこ"_qs);
+    press(window);
+    QCOMPARE(readBytes(menu), H + "\x82\xe2\x82\xdc\x82\xbe\x81\x40\x82\xcd\x82\xc8\x82\xb1;0;;;;;\r\n");
+    QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
+    QCOMPARE(listed(window), QStringList{u"やまだ　はなこ"_qs});
+    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(app->classroom->state().PlayerBestStreak, qint16(0));
+    // The name the pupil typed stays in the box.
+    QCOMPARE(find<QComboBox>(window, u"NibnibIniNameCombo"_qs)->currentText(), u"やまだ　はなこ"_qs);
+}
+
+void SignInWindowTest::nearlySameNamesAreDifferentPupils_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("hiragana and katakana") << u"はなこ"_qs << u"ハナコ"_qs;
+    QTest::newRow("letter case") << u"hanako"_qs << u"Hanako"_qs;
+    QTest::newRow("full-width and half-width") << u"ﾊﾅｺ"_qs << u"ハナコ"_qs;
+    QTest::newRow("full-width latin") << u"Hanako"_qs << u"Ｈａｎａｋｏ"_qs;
+    QTest::newRow("trailing space") << u"はなこ"_qs << u"はなこ "_qs;
+    QTest::newRow("ideographic space") << u"はな こ"_qs << u"はな　こ"_qs;
+}
+
+void SignInWindowTest::nearlySameNamesAreDifferentPupils()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QTemporaryDir dir;
+    const QString menu = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    writeBytes(menu, H);
+    auto app = startApp(dir.path(), false);
+    QWidget* window = app->window.get();
+    type(window, first);
+    press(window);
+    type(window, second);
+    press(window);
+    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(listed(window), (QStringList{first, second}));
+    QCOMPARE(readBytes(menu), H + cp932(first) + ";0;;;;;\r\n" + cp932(second) + ";0;;;;;\r\n");
+    // Each finds its own row again.
+    type(window, first);
+    press(window);
+    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(readBytes(menu).count("\r\n"), 3);
+}
+
+void SignInWindowTest::pickedFromListIsTyped()
+{
+    QTemporaryDir dir;
+    const QString menu = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    // たろう with a best run of 12 and ごはん in slot 1.
+    const QByteArray bytes = H + "a;0;;;;;\r\n\x82\xbd\x82\xeb\x82\xa4;12;;\x82\xb2\x82\xcd\x82\xf1;;;\r\n";
+    writeBytes(menu, bytes);
+    auto app = startApp(dir.path());
+    QWidget* window = app->window.get();
+    Classroom& c = *app->classroom;
+    auto* combo = find<QComboBox>(window, u"NibnibIniNameCombo"_qs);
+    QCOMPARE(listed(window), (QStringList{u"a"_qs, u"たろう"_qs}));
+
+    // Picked with the keyboard from the list: no typing, so the pages do not close.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), u"たろう"_qs);
+    press(window);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
+    QCOMPARE(c.state().BestMenu.slots[1].caption, u"ごはん"_qs);
+    QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
+
+    // Typed by hand: the same pupil, the same menu, and the file as it was.
+    type(window, u"たろう"_qs);
+    QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+    press(window);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
+    QCOMPARE(c.state().BestMenu.slots[1].caption, u"ごはん"_qs);
+    QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
+    QCOMPARE(readBytes(menu), bytes);
+}
+
+void SignInWindowTest::refusedNameIsExplained()
+{
+    QTemporaryDir dir;
+    const QString menu = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    writeBytes(menu, H);
+    auto app = startApp(dir.path());
+    QWidget* window = app->window.get();
+    type(window, u"はな;こ"_qs);
+    QString shown;
+    QTimer::singleShot(0, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->objectName() + u'|' + box->text();
+        box->accept();
+    });
+    press(window);
+    QVERIFY(shown.startsWith(u"NibnibNotice|"_qs));
+    QVERIFY(shown.contains(noticeText(Notice::NameNotStorable)));
+    QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+    QCOMPARE(readBytes(menu), H);
+    QVERIFY(listed(window).isEmpty());
+}
+
+void SignInWindowTest::typingClosesPages()
+{
+    QTemporaryDir dir;
+    writeBytes(QDir(dir.path()).filePath(u"Nibnib.ini"_qs), H);
+    auto app = startApp(dir.path(), false);
+    QWidget* window = app->window.get();
+    type(window, u"はなこ"_qs);
+    press(window);
+    QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
+    QTest::keyClick(find<QComboBox>(window, u"NibnibIniNameCombo"_qs)->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+    // An emptied box and the button: the pages stay closed.
+    type(window, QString());
+    press(window);
+    QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+}
+
+QTEST_MAIN(SignInWindowTest)
+#include "signinwindowtest.moc"
