@@ -4,6 +4,7 @@
 #include "app/intropage.h"
 #include "app/placement.h"
 #include "app/shellwindows.h"
+#include "catalogue/pictures/pictures.h"
 #include "menu/bestmenupage.h"
 #include "options/optionsdialog.h"
 #include "quiz/quizpage.h"
@@ -25,6 +26,7 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_classroom(classroom)
 {
+    initPictures();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("にぶにぶ    Ver1.1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));

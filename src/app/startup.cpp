@@ -3,6 +3,7 @@
 #include "app/classroom.h"
 #include "app/mainwindow.h"
 #include "app/shellwindows.h"
+#include "catalogue/pictures/pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ template <typename Step> void skipOnFailure(Step&& step)
 
 void prepareApplication(QApplication& app)
 {
+    initPictures();
     QApplication::setOrganizationName(QStringLiteral("Nibnib"));
     QApplication::setApplicationName(QStringLiteral("にぶにぶ"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
