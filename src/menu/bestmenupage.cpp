@@ -105,15 +105,21 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
                                         "border: 2px solid #8b5a2b; border-radius: 6px; }"));
 
     for (int i = 0; i < 3; ++i) {
-        QLabel* heading = addLabel(frame, indexedName("NibnibBestMenuLabel", i),
-                                   DishCatalogue::heading(i).toString(), MenuLabelRects[i]);
-        heading->resize(std::max(heading->width(), heading->sizeHint().width()), heading->height());
-
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexedName("NibnibBestImageCombo", i));
-        combo->setGeometry(twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, -2, 0, 4));
+        combo->setGeometry(twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, 0, 0, 4));
+
+        // Each heading stands just above its list, its text wholly clear of it.
+        QLabel* heading = addLabel(frame, indexedName("NibnibBestMenuLabel", i),
+                                   DishCatalogue::heading(i).toString(), MenuLabelRects[i]);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        const QSize headingSize = heading->sizeHint();
+        heading->setGeometry(heading->x(), combo->y() - headingSize.height() - 1,
+                             std::max(heading->width(), headingSize.width()), headingSize.height());
         combo->setAccessibleName(DishCatalogue::heading(i).toString());
         combo->setIconSize(QSize(20, 20));
+        // The open list drops down over the empty space below, five dishes high.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         combo->setMaxVisibleItems(5);
         // The open list shows each dish's picture at full size.
         combo->setItemDelegate(new QStyledItemDelegate(combo));
@@ -153,8 +159,11 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
 
     auto* hint = addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
                           QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
-    // The hint may use the frame's width to its right edge, and the room above "もう一度".
-    hint->resize(frame->width() - hint->x() - 8, hint->height());
+    // The hint stands centred under the button and may use the width between the table and the
+    // frame's edge, and the room above "もう一度".
+    const int hintLeft = twipsToPixels(ShapeRect.left + ShapeRect.width) + 6;
+    hint->setGeometry(hintLeft, hint->y(), frame->width() - hintLeft - 6, hint->height());
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     fitWrapped(hint, twipsToPixels(RetryRect.top) - 2);
 
     auto* retry = new QPushButton(QStringLiteral("もう一度"), frame);

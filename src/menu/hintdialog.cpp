@@ -4,7 +4,8 @@
 #include "app/uiutil.h"
 #include "menu/menuscoring.h"
 
-#include <QFontMetrics>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,13 +29,17 @@ QLabel* addLabel(QWidget* parent, int index, const QString& text, const TwipRect
     return label;
 }
 
-int widestLine(const QLabel* label)
+// The font with the family the platform draws Japanese with in front. A line's height comes
+// from the fonts of its characters, and an empty line's from the first family; with one family
+// for every line (names, "：", "○" and empty lines alike) the lines of both columns are equally
+// high, so each bar stays level with its name.
+QFont japaneseFont(const QFont& base)
 {
-    const QFontMetrics metrics(label->font());
-    int widest = 0;
-    for (const QString& line : label->text().split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
+    QFont font = base;
+    const QString family = QRawFont::fromFont(base, QFontDatabase::Japanese).familyName();
+    if (!family.isEmpty())
+        font.setFamilies(QStringList{family} + base.families());
+    return font;
 }
 
 } // namespace
@@ -45,6 +50,7 @@ HintDialog::HintDialog(const Classroom& classroom, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("ﾋﾝﾄ"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
+    setFont(japaneseFont(font()));
 
     // Form_Load: the names and, beside them, one bar of marks per group.
     QLabel* names = addLabel(this, 0, displayLines(hintNamesText()), NamesRect);
@@ -59,12 +65,10 @@ HintDialog::HintDialog(const Classroom& classroom, QWidget* parent) : QDialog(pa
 
     // The two columns share their top, height and font, so that line n of the bars stands level
     // with line n of the names. They grow to hold all their lines; what lies below moves down.
-    const QFontMetrics metrics(names->font());
-    const int lines = int(names->text().count(QLatin1Char('\n'))) + 1;
-    const int columnHeight = std::max(names->height(), metrics.lineSpacing() * lines + 4);
-    names->resize(std::max(names->width(), widestLine(names) + 4), columnHeight);
+    const int columnHeight = std::max({names->height(), names->sizeHint().height(), bars->sizeHint().height()});
+    names->resize(std::max(names->width(), names->sizeHint().width()), columnHeight);
     bars->setGeometry(std::max(bars->x(), names->geometry().right() + 8), names->y(),
-                      std::max(bars->width(), widestLine(bars) + 4), columnHeight);
+                      std::max(bars->width(), bars->sizeHint().width()), columnHeight);
     const int shift = columnHeight - twipsToPixels(NamesRect.height);
 
     const QSize client(twipsToPixels(ClientTwips.width()), twipsToPixels(ClientTwips.height()));

@@ -8,11 +8,13 @@
 #include "app/classroom.h"
 #include "app/mainwindow.h"
 #include "catalogue/dishcatalogue.h"
+#include "pictures.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -45,7 +48,11 @@ void signInAndOpenBestMenu(App& app, const QString& name)
     auto* combo = find<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
     QVERIFY(combo);
     combo->lineEdit()->clear();
-    QTest::keyClicks(combo->lineEdit(), name);
+    // Japanese comes from the input method, committed as a whole.
+    QInputMethodEvent typing;
+    typing.setCommitString(name);
+    QApplication::sendEvent(combo->lineEdit(), &typing);
+    QCOMPARE(combo->currentText(), name);
     QTest::mouseClick(find<QPushButton>(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
     QTabWidget* tabs = w->tabs();
     QVERIFY2(tabs->isTabEnabled(3), "signing in opens the best-menu page");
@@ -70,6 +77,24 @@ void chooseDish(QWidget* page, const QString& name)
     const DishRef ref = DishCatalogue::find(name);
     QVERIFY2(ref.found(), qPrintable(name));
     chooseDish(find<QComboBox>(page, slotName("NibnibBestImageCombo", ref.list)), ref.position - 1);
+}
+
+// Where each line of a plain-text label starts, laid out as the label lays it out: a line's
+// height depends on the fonts its characters come from, an empty line's on the label's font.
+QList<qreal> lineTops(const QLabel* label)
+{
+    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+    QList<qreal> tops;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(100000);
+        line.setPosition(QPointF(0, y));
+        tops.append(y);
+        y += line.height();
+    }
+    layout.endLayout();
+    return tops;
 }
 
 // What a modal window showed while it was open.
@@ -144,6 +169,8 @@ class BestMenuPageTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { initPictures(); }
+
     void init()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -173,8 +200,10 @@ private Q_SLOTS:
             QCOMPARE(combo->count(), counts[i]);
             QCOMPARE(combo->accessibleName(), headings[i]);
             QCOMPARE(combo->view()->iconSize(), QSize(64, 64));
-            for (int j = 0; j < combo->count(); ++j)
+            for (int j = 0; j < combo->count(); ++j) {
                 QCOMPARE(combo->itemText(j), DishCatalogue::at(i, j + 1)->name.toString());
+                QVERIFY(!combo->itemIcon(j).isNull());
+            }
         }
         QCOMPARE(button("NibnibBestOKCommand")->text(), u"献立出来上がり"_qs);
         QCOMPARE(button("NibnibBestRetryCommand")->text(), u"もう一度"_qs);
@@ -202,8 +231,7 @@ private Q_SLOTS:
         chooseDish(find<QComboBox>(m_page, slotName("NibnibBestImageCombo", 2)), 0); // ラーメン
         QCOMPARE(tableCaptions(), (QStringList{u"なべやき"_qs, u"なべやき"_qs, u"ラーメン"_qs, QString(), QString()}));
         QCOMPARE(label("NibnibBestImage", 2)->accessibleName(), u"ラーメン"_qs);
-        QCOMPARE(label("NibnibBestImage", 2)->pixmap().isNull(),
-                 QPixmap(DishCatalogue::picturePath(2, 1)).isNull());
+        QVERIFY(!label("NibnibBestImage", 2)->pixmap().isNull());
     }
 
     void pressesOnTheTable_data()
@@ -242,7 +270,7 @@ private Q_SLOTS:
         if (freed)
             expected[slot].clear();
         QCOMPARE(tableCaptions(), expected);
-        QVERIFY(label("NibnibBestImage", slot)->pixmap().isNull() || !expected[slot].isEmpty());
+        QCOMPARE(label("NibnibBestImage", slot)->pixmap().isNull(), expected[slot].isEmpty());
         QCOMPARE(scoreLabel()->text(), u"この献立の得点は 30点でした。"_qs);
     }
 
@@ -283,6 +311,7 @@ private Q_SLOTS:
         struct Look
         {
             QStringList names, bars;
+            QList<qreal> nameTops, barTops;
             QString rule;
             bool levelled = false, fits = false;
         };
@@ -297,19 +326,21 @@ private Q_SLOTS:
             l.names = names->text().split(QLatin1Char('\n'));
             l.bars = bars->text().split(QLatin1Char('\n'));
             l.rule = rule->text();
-            // Line n of each column stands at the same height: same top, font and alignment.
-            l.levelled = names->y() == bars->y() && names->font() == bars->font()
-                         && names->alignment() == bars->alignment() && (names->alignment() & Qt::AlignTop)
-                         && names->geometry().right() < bars->x();
-            // Nothing is cut off: every line fits its label, every label the dialog.
-            const QFontMetrics metrics(names->font());
-            l.fits = names->height() >= metrics.lineSpacing() * l.names.size()
-                     && bars->height() >= metrics.lineSpacing() * l.bars.size()
-                     && rule->heightForWidth(rule->width()) <= rule->height();
+            l.nameTops = lineTops(names);
+            l.barTops = lineTops(bars);
+            // Both columns start at the same height and lay out from the top, side by side.
+            l.levelled = names->y() == bars->y() && (names->alignment() & Qt::AlignTop)
+                         && (bars->alignment() & Qt::AlignTop) && names->geometry().right() < bars->x();
+            // Nothing is cut off: every label holds its text, the dialog every label.
+            l.fits = true;
+            for (const QLabel* label : {names, bars, rule}) {
+                const QSize needed = label->wordWrap()
+                                         ? QSize(label->width(), label->heightForWidth(label->width()))
+                                         : label->sizeHint();
+                l.fits = l.fits && needed.width() <= label->width() && needed.height() <= label->height();
+            }
             for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 l.fits = l.fits && dialog->rect().contains(child->geometry());
-            for (const QString& line : l.names)
-                l.fits = l.fits && metrics.horizontalAdvance(line) <= names->width();
             looks.append(l);
         };
         auto rightPressOnOK = [&] { QTest::mousePress(button("NibnibBestOKCommand"), Qt::RightButton); };
@@ -330,6 +361,10 @@ private Q_SLOTS:
             const int line = int(looks[0].names.indexOf(order[g]));
             QVERIFY2(line > 0, qPrintable(order[g]));
             QCOMPARE(looks[0].bars.value(line), u"："_qs + QString(proteins[g], u'○'));
+            // The bar stands level with its name, to the pixel.
+            QVERIFY2(qAbs(looks[0].barTops.value(line, -100) - looks[0].nameTops.value(line)) < 1.0,
+                     qPrintable(QStringLiteral("%1: bar at %2, name at %3").arg(order[g])
+                                    .arg(looks[0].barTops.value(line, -100)).arg(looks[0].nameTops.value(line))));
         }
         QCOMPARE(looks[0].rule,
                  u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
