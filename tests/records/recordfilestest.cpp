@@ -53,6 +53,7 @@ private Q_SLOTS:
     void loadAndSignInNew();
     void fullTable();
     void knownPupil();
+    void bestRunLoadedBeforeScoreboards();
     void signInTwiceMakesOneRow();
     void emptyName();
     void refusedNames_data();
@@ -227,6 +228,26 @@ void RecordFilesTest::knownPupil()
     QVERIFY(slots[4].caption.isEmpty());
     QCOMPARE(readBytes(menuPath()), bytes); // a known pupil writes nothing
     QVERIFY(pagesOpen(c));
+}
+
+void RecordFilesTest::bestRunLoadedBeforeScoreboards()
+{
+    // たろう has a best run of 20, 花子 of 3. When 花子 signs in after たろう, no scoreboard may
+    // show or store たろう's run or running count under her sign-in.
+    writeBytes(menuPath(), H + Taro + ";20;;;;;\r\n" + Hanako + ";3;;;;;\r\n");
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, TaroName);
+    c.state().CurrentStreak = 5;
+    QList<std::pair<int, int>> seen; // (best run, running count) at each scoreboard change
+    connect(&c, &Classroom::quizChanged, this,
+            [&] { seen.append({c.state().PlayerBestStreak, c.state().CurrentStreak}); });
+    signIn(*p, HanakoName);
+    QVERIFY(!seen.isEmpty());
+    for (const auto& [best, running] : seen) {
+        QCOMPARE(best, 3);
+        QCOMPARE(running, 0);
+    }
 }
 
 void RecordFilesTest::signInTwiceMakesOneRow()
