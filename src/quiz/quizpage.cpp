@@ -10,11 +10,14 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace nibnib {
 
@@ -139,7 +142,16 @@ void QuizPage::buildTargets()
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         if (advanced) {
-            const int width = QuizLayout::AdvancedCaptionWidth;
+            // A long caption goes on two lines, broken before its bracket where that fits.
+            int width = QuizLayout::AdvancedCaptionWidth;
+            const qsizetype bracket = caption.indexOf(QStringLiteral("（"));
+            if (bracket > 0) {
+                const QFontMetrics metrics(label->font());
+                const int lines = std::max(metrics.horizontalAdvance(caption.left(bracket)),
+                                           metrics.horizontalAdvance(caption.mid(bracket)))
+                                  + 4;
+                width = std::min(width, lines * 15);
+            }
             label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
                                           QuizLayout::AdvancedCaptionTop, width,
                                           QuizLayout::AdvancedCaptionHeight}));

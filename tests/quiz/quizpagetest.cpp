@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -108,11 +107,6 @@ QPoint centreInWindow(QWidget* widget, QWidget* window)
     return widget->mapTo(window, widget->rect().center());
 }
 
-bool picturesBuilt()
-{
-    return QFile::exists(FoodCatalogue::picturePath(1));
-}
-
 QString longLine(int current, int best, const QString& champion, int run)
 {
     return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
@@ -212,6 +206,7 @@ private Q_SLOTS:
         QCOMPARE(road->tabs()->currentIndex(), 2);
         QVERIFY(!road->tabs()->isTabEnabled(0));
         QCOMPARE(road->foodName(level, 0)->text(), QStringLiteral("しめじ"));
+        QVERIFY(!road->food(level, 0)->pixmap().isNull());
         QVERIFY(!road->control(level, "RetryCommand")->isEnabled());
         const QString before = road->score(level);
         QCOMPARE(before, QStringLiteral("ただいま連続 0 回正解中です。\u3000あなたの最高記録は 0 回です。"));
@@ -227,8 +222,7 @@ private Q_SLOTS:
         QCOMPARE(road->app->beeper.count, 0);
         QVERIFY(road->control(level, "RetryCommand")->isEnabled());
         QCOMPARE(road->score(level), longLine(1, 1, QStringLiteral("花子"), 1));
-        if (picturesBuilt())
-            QVERIFY(!road->target(level, 0)->pixmap().isNull());
+        QVERIFY(!road->target(level, 0)->pixmap().isNull());
         const QString ini = recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.ini"));
         const QString dat = recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.dat"));
         QCOMPARE(readBytes(ini), MenuHeader + cp932(QStringLiteral("花子;1;;;;;\r\n")));
@@ -294,8 +288,7 @@ private Q_SLOTS:
         QCOMPARE(road->app->beeper.count, 2);
         QCOMPARE(road->foodName(level, 1)->text(), QStringLiteral("きぬさや"));
         QCOMPARE(road->food(level, 1)->accessibleName(), QStringLiteral("きぬさや"));
-        if (picturesBuilt())
-            QVERIFY(!road->food(level, 1)->pixmap().isNull());
+        QVERIFY(!road->food(level, 1)->pixmap().isNull());
         QVERIFY(road->target(level, 0)->pixmap().isNull());
         QVERIFY(road->control(level, "RetryCommand")->isEnabled());
 
