@@ -5,9 +5,12 @@
 //
 //   nibnib_class_stress [--processes N] [--seconds S] [--folder DIR]
 //       runs N PCs for S seconds each against DIR (a new temporary folder by default), checks
-//       the files and prints the figures; exit code 0 when no record was lost, 1 otherwise.
+//       the files and prints the figures; exit code 0 when no record was lost and every PC ran to
+//       its end, 1 otherwise. A notice ("not saved" when the others' locks were held too long) is
+//       counted and printed: the pupil was told, and the row is kept to be stored by the next save.
 //   nibnib_class_stress --pc FOLDER NAME SECONDS SEED
-//       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices").
+//       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices") and
+//       how long its saving actions took ("slowest" in ms, "slow": how many took over 100 ms).
 #include "app/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "quiz/streakfile.h"
@@ -20,6 +23,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -73,6 +77,17 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
     int boards = 0;
     int menus = 0;
     int saves = 1; // the sign-in of a new pupil
+    int slowest = 0;
+    int slow = 0;
+    // Wall time of an action that saved: the wait for the other PCs' locks is in it.
+    auto timed = [&](const auto& action) {
+        QElapsedTimer t;
+        t.start();
+        action();
+        const int ms = int(t.elapsed());
+        slowest = std::max(slowest, ms);
+        slow += ms > 100 ? 1 : 0;
+    };
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 1000LL) {
@@ -88,7 +103,10 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
                 while (target < quizRules(level).targetCount && isRightAnswer(level, group, target) != (slot != wrongAt))
                     ++target;
                 const qint16 best = state.PlayerBestStreak;
-                classroom.putDown(level, target);
+                if (slot == BoardSlots - 1)
+                    timed([&] { classroom.putDown(level, target); });
+                else
+                    classroom.putDown(level, target);
                 if (state.PlayerBestStreak != best)
                     ++saves;
                 if (slot == wrongAt)
@@ -102,7 +120,7 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
                 const int list = below(DishListCount);
                 classroom.NibnibBestImageCombo_Click(list, 1 + below(DishCatalogue::count(list)));
             }
-            classroom.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+            timed([&] { classroom.NibnibBestOKCommand_MouseDown(Qt::LeftButton); });
             ++menus;
             ++saves;
         }
@@ -116,7 +134,9 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
     printLine(QStringLiteral("menus %1").arg(menus));
     printLine(QStringLiteral("saves %1").arg(saves));
     printLine(QStringLiteral("notices %1").arg(notices));
-    return notices ? 2 : 0;
+    printLine(QStringLiteral("slowest %1").arg(slowest));
+    printLine(QStringLiteral("slow %1").arg(slow));
+    return 0;
 }
 
 struct PcReport
@@ -267,21 +287,24 @@ int runClass(int processes, int seconds, QString folder)
         printLine(QStringLiteral("lost: champion: ") + championProblem);
     }
 
-    int boards = 0, menus = 0, saves = 0, notices = 0;
+    int boards = 0, menus = 0, saves = 0, notices = 0, slow = 0, slowest = 0;
     for (const PcReport& report : reports) {
         boards += report.counts.value(QStringLiteral("boards"));
         menus += report.counts.value(QStringLiteral("menus"));
         saves += report.counts.value(QStringLiteral("saves"));
         notices += report.counts.value(QStringLiteral("notices"));
+        slow += report.counts.value(QStringLiteral("slow"));
+        slowest = std::max(slowest, report.counts.value(QStringLiteral("slowest")));
     }
     std::printf("processes:        %d x %d s\n", processes, seconds);
     std::printf("seconds:          %.1f (wall, start to last exit)\n", wall);
     std::printf("operations:       %d (%d boards, %d menus scored)\n", boards + menus, boards, menus);
     std::printf("record saves:     %d (%.0f per second)\n", saves, saves / wall);
+    std::printf("saving actions:   slowest %d ms, %d over 100 ms (wait for the others' locks)\n", slowest, slow);
     std::printf("highest run:      %d, champion %s\n", maxBest,
                 record ? record->nameField.toUtf8().constData() : "?");
     std::printf("pupils in file:   %d of %d\n", file.rowCount > 0 ? file.rowCount - 1 : 0, processes);
-    std::printf("notices:          %d\n", notices);
+    std::printf("notices:          %d (pupils told that a record could not be stored yet)\n", notices);
     std::printf("failed processes: %d\n", failedPcs);
     std::printf("lost records:     %d\n", lost);
     return lost == 0 && failedPcs == 0 ? 0 : 1;
