@@ -10,15 +10,14 @@ namespace nibnib {
 
 struct BestRun
 {
-    int rank = 0;      // 1 for the highest run; equal runs share a rank
+    int rank = 0; // 1 for the highest run; equal runs share a rank
     QString name;
     int run = 0;
     bool champion = false;
 };
 
 // Reads both record files afresh, the menu record file as the name list reads it. Missing or
-// unreadable files give no rows (menu record file) or
-// no champion (streak record file).
+// unreadable files give no rows (menu record file) or no champion (streak record file).
 QList<BestRun> readBestRuns(const QString& menuFilePath, const QString& streakFilePath);
 
 } // namespace nibnib

@@ -27,8 +27,8 @@ BestRunsDialog::BestRunsDialog(const QList<BestRun>& runs, QWidget* parent) : QD
     } else {
         auto* table = new QTableWidget(int(runs.size()), 4, this);
         table->setObjectName(QStringLiteral("NibnibBestRunsTable"));
-        table->setHorizontalHeaderLabels({QStringLiteral("順位"), QStringLiteral("氏名"),
-                                          QStringLiteral("最高記録"), QString()});
+        table->setHorizontalHeaderLabels(
+            {QStringLiteral("順位"), QStringLiteral("氏名"), QStringLiteral("最高記録"), QString()});
         table->verticalHeader()->hide();
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -42,8 +42,8 @@ BestRunsDialog::BestRunsDialog(const QList<BestRun>& runs, QWidget* parent) : QD
             table->setItem(row, 0, rank);
             table->setItem(row, 1, new QTableWidgetItem(run.name));
             table->setItem(row, 2, count);
-            table->setItem(row, 3, new QTableWidgetItem(run.champion ? QStringLiteral("★チャンピオン")
-                                                                     : QString()));
+            table->setItem(row, 3,
+                           new QTableWidgetItem(run.champion ? QStringLiteral("★チャンピオン") : QString()));
         }
         table->resizeColumnsToContents();
         table->horizontalHeader()->setStretchLastSection(true);

@@ -66,8 +66,14 @@ void refreshChampion(SharedState& s)
 
 } // namespace
 
-void Classroom::UpdateQuizScoreboard() { updateScoreboard(QuizLevel::Advanced); }
-void Classroom::UpdateNoviceQuizScoreboard() { updateScoreboard(QuizLevel::Novice); }
+void Classroom::UpdateQuizScoreboard()
+{
+    updateScoreboard(QuizLevel::Advanced);
+}
+void Classroom::UpdateNoviceQuizScoreboard()
+{
+    updateScoreboard(QuizLevel::Novice);
+}
 
 void Classroom::updateScoreboard(QuizLevel level)
 {
@@ -93,8 +99,8 @@ void Classroom::deal(QuizLevel level)
         do {
             position = int(std::floor(foods * m_random->next())) + 1;
             position = std::clamp(position, 1, foods);
-        } while (std::find(board.DealtFoods.begin(), board.DealtFoods.begin() + slot, position)
-                 != board.DealtFoods.begin() + slot);
+        } while (std::find(board.DealtFoods.begin(), board.DealtFoods.begin() + slot, position) !=
+                 board.DealtFoods.begin() + slot);
         board.DealtFoods[slot] = qint16(position);
     }
     for (int slot = 0; slot < BoardSlots; ++slot)

@@ -2,27 +2,31 @@
 // One quiz board: ten dealt foods and what the pupil has done with them. Both levels use it; what
 // differs between the levels is data (QuizLevelRules), not code.
 
+#include <array>
 #include <QString>
 #include <QtGlobal>
-#include <array>
 
 namespace nibnib {
 
-enum class QuizLevel { Novice, Advanced };
+enum class QuizLevel
+{
+    Novice,
+    Advanced
+};
 
 inline constexpr int BoardSlots = 10;
 inline constexpr int MaxTargets = 6;
 
 struct QuizBoard
 {
-    std::array<qint16, 11> DealtFoods{};   // catalogue positions for slots 0 to 9
-    qint16 SelectedSlot = -1;              // slot of the held food, -1 when none
-    qint16 SelectedGroup = 0;              // group digit of the held food
+    std::array<qint16, 11> DealtFoods{};       // catalogue positions for slots 0 to 9
+    qint16 SelectedSlot = -1;                  // slot of the held food, -1 when none
+    qint16 SelectedGroup = 0;                  // group digit of the held food
     std::array<QString, BoardSlots> SlotNames; // name under each slot; empty marks a free slot
     std::array<int, MaxTargets> TargetFoods{}; // food last sorted onto each target, 0 for none
-    bool RetryEnabled = false;             // "もう一度": false while the board is clean
-    bool QuestionPointer = false;          // the frame shows the arrow with a question mark
-    QString ScoreText;                     // the scoreboard line of the page
+    bool RetryEnabled = false;                 // "もう一度": false while the board is clean
+    bool QuestionPointer = false;              // the frame shows the arrow with a question mark
+    QString ScoreText;                         // the scoreboard line of the page
 
     bool holdsFood() const { return SelectedSlot != -1; }
     bool slotOccupied(int slot) const { return !SlotNames[slot].isEmpty(); }
@@ -40,9 +44,9 @@ struct QuizBoard
 // and which pages its finish button opens again.
 struct QuizLevelRules
 {
-    int targetCount;      // six nutrient groups, or three kinds of food
-    int groupsPerTarget;  // target k takes groups k * n + 1 to k * n + n
-    int page;             // its page of the tab control
+    int targetCount;     // six nutrient groups, or three kinds of food
+    int groupsPerTarget; // target k takes groups k * n + 1 to k * n + n
+    int page;            // its page of the tab control
     std::array<int, 3> pagesOnFinish;
 };
 
@@ -58,8 +62,8 @@ inline constexpr const QuizLevelRules& quizRules(QuizLevel level)
 inline constexpr bool isRightAnswer(QuizLevel level, int group, int target)
 {
     const QuizLevelRules& rules = quizRules(level);
-    return group >= 1 && target >= 0 && target < rules.targetCount
-           && (group - 1) / rules.groupsPerTarget == target;
+    return group >= 1 && target >= 0 && target < rules.targetCount &&
+           (group - 1) / rules.groupsPerTarget == target;
 }
 
 } // namespace nibnib

@@ -18,10 +18,9 @@ inline constexpr int SlotHeight = 1095;
 inline constexpr int SlotNameWidth = 1335;
 inline constexpr int SlotNameHeight = 375;
 inline constexpr int SlotNameBelow = 1200; // from the top of the slot to the top of its name
-inline constexpr std::array<int, BoardSlots> SlotLefts{750, 2685, 4680, 6660, 8640,
+inline constexpr std::array<int, BoardSlots> SlotLefts{750,  2685, 4680, 6660, 8640,
                                                        1080, 3000, 4995, 6990, 9000};
-inline constexpr std::array<int, BoardSlots> SlotTops{480, 480, 480, 480, 480,
-                                                      2160, 2160, 2160, 2160, 2160};
+inline constexpr std::array<int, BoardSlots> SlotTops{480, 480, 480, 480, 480, 2160, 2160, 2160, 2160, 2160};
 
 inline constexpr int TargetSize = 1335;
 inline constexpr int TargetTop = 4320;

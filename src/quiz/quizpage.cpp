@@ -9,8 +9,8 @@
 #include "quiz/quizlayout.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -73,8 +73,9 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
 // The beginner page's controls carry "Novice" in their names.
 QString QuizPage::controlName(const char* role) const
 {
-    return (m_level == QuizLevel::Advanced ? QStringLiteral("NibnibQuiz") : QStringLiteral("NibnibNoviceQuiz"))
-           + QLatin1String(role);
+    return (m_level == QuizLevel::Advanced ? QStringLiteral("NibnibQuiz")
+                                           : QStringLiteral("NibnibNoviceQuiz")) +
+           QLatin1String(role);
 }
 
 QString QuizPage::controlName(const char* role, int index) const
@@ -109,13 +110,13 @@ void QuizPage::buildTargets()
     const QuizLevelRules& rules = quizRules(m_level);
     const bool advanced = m_level == QuizLevel::Advanced;
     for (int target = 0; target < rules.targetCount; ++target) {
-        const int left = advanced ? QuizLayout::AdvancedTargetLefts[target]
-                                  : QuizLayout::NoviceTargetLefts[target];
+        const int left =
+            advanced ? QuizLayout::AdvancedTargetLefts[target] : QuizLayout::NoviceTargetLefts[target];
         // Target k of the advanced page is group k + 1; of the beginner page, kind of food k.
         const int firstGroup = target * rules.groupsPerTarget + 1;
         const int kind = classOfGroup(firstGroup);
-        const Rgb squareColour = advanced ? nutrientGroup(firstGroup)->colour
-                                          : QuizLayout::NoviceSquareColours[target];
+        const Rgb squareColour =
+            advanced ? nutrientGroup(firstGroup)->colour : QuizLayout::NoviceSquareColours[target];
         const QString caption = advanced ? nutrientGroup(firstGroup)->quizCaption.toString()
                                          : nutrientClass(kind)->quizCaption.toString();
 
@@ -148,13 +149,13 @@ void QuizPage::buildTargets()
             if (bracket > 0) {
                 const QFontMetrics metrics(label->font());
                 const int lines = std::max(metrics.horizontalAdvance(caption.left(bracket)),
-                                           metrics.horizontalAdvance(caption.mid(bracket)))
-                                  + 4;
+                                           metrics.horizontalAdvance(caption.mid(bracket))) +
+                                  4;
                 width = std::min(width, lines * 15);
             }
-            label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
-                                          QuizLayout::AdvancedCaptionTop, width,
-                                          QuizLayout::AdvancedCaptionHeight}));
+            label->setGeometry(
+                twipsRect({left + QuizLayout::TargetSize / 2 - width / 2, QuizLayout::AdvancedCaptionTop,
+                           width, QuizLayout::AdvancedCaptionHeight}));
         } else {
             const int width = QuizLayout::NoviceCaptionWidth;
             label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
@@ -267,8 +268,8 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
         if (m_press.slot != slot || !(mouse->buttons() & Qt::LeftButton))
             return false;
         const QPoint global = mouse->globalPosition().toPoint();
-        if (!m_press.dragging
-            && (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+        if (!m_press.dragging &&
+            (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
             m_press.dragging = true;
             const QuizBoard& board = m_classroom.state().board(m_level);
             m_dragPicture->setPixmap(foodPicture(board.DealtFoods[slot], m_dragPicture->size()));

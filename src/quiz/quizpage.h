@@ -4,9 +4,9 @@
 
 #include "quiz/quizboard.h"
 
+#include <array>
 #include <QPoint>
 #include <QWidget>
-#include <array>
 
 class QGroupBox;
 class QLabel;

@@ -2,10 +2,10 @@
 // The streak record file: the longest run of cleared boards in this data folder and the pupil who
 // reached it. Line 1 is the header "氏名;得点", line 2 the record "name;count"; CP932, CR LF.
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <optional>
 
 namespace nibnib {
 

@@ -15,7 +15,8 @@ Q_DECLARE_METATYPE(nibnib::QuizLevel)
 
 namespace {
 
-const QByteArray MenuHeader = cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+const QByteArray MenuHeader =
+    cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
 
 struct Pupil
 {
@@ -38,11 +39,18 @@ std::unique_ptr<Pupil> signedIn(qint16 best, const QList<int>& board = Board)
     pupil->classroom->setBeeper(&pupil->beeper);
     SharedState& s = pupil->classroom->state();
     writeBytes(s.menuFilePath(), MenuHeader + cp932(QStringLiteral("花子;%1;;;;;\r\n").arg(best)));
-    s.MenuRecords[0] = {QStringLiteral("氏名"), QStringLiteral("得点"), QStringLiteral("メニュー１"),
-                        QStringLiteral("メニュー２"), QStringLiteral("メニュー３"),
-                        QStringLiteral("メニュー４"), QStringLiteral("メニュー５"), QString()};
-    s.MenuRecords[1] = {QStringLiteral("花子"), QString::number(best), QStringLiteral("カレーライス"),
-                        QString(), QString(), QString(), QString(), QString()};
+    s.MenuRecords[0] = {QStringLiteral("氏名"),       QStringLiteral("得点"),
+                        QStringLiteral("メニュー１"), QStringLiteral("メニュー２"),
+                        QStringLiteral("メニュー３"), QStringLiteral("メニュー４"),
+                        QStringLiteral("メニュー５"), QString()};
+    s.MenuRecords[1] = {QStringLiteral("花子"),
+                        QString::number(best),
+                        QStringLiteral("カレーライス"),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString()};
     s.MenuRecordsLoaded = true;
     s.CurrentPlayerRow = 1;
     s.NameText = QStringLiteral("花子");
@@ -86,8 +94,8 @@ private Q_SLOTS:
     {
         QFETCH(QuizLevel, level);
         // The generator repeats foods: a repeated draw is drawn again.
-        auto pupil = signedIn(4, {Shimeji, Shimeji, Kinusaya, Shimeji, Kinusaya, Kuromame, Gyunyu,
-                                  Mayonnaise, Jagaimo, Hakusai, Asupara, Kai, Konbu});
+        auto pupil = signedIn(4, {Shimeji, Shimeji, Kinusaya, Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
+                                  Jagaimo, Hakusai, Asupara, Kai, Konbu});
         Classroom& c = *pupil->classroom;
         c.state().CurrentStreak = 2;
         const QuizLevel other = level == QuizLevel::Advanced ? QuizLevel::Novice : QuizLevel::Advanced;
@@ -98,7 +106,7 @@ private Q_SLOTS:
 
         const QuizBoard& b = c.state().board(level);
         const std::array<int, 10> expected{Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
-                                           Jagaimo, Hakusai, Asupara, Kai, Konbu};
+                                           Jagaimo, Hakusai,  Asupara,  Kai,    Konbu};
         for (int slot = 0; slot < BoardSlots; ++slot) {
             QCOMPARE(b.DealtFoods[slot], expected[slot]);
             QCOMPARE(b.SlotNames[slot], FoodCatalogue::at(expected[slot])->name.toString());
@@ -296,8 +304,8 @@ private Q_SLOTS:
         c.deal(QuizLevel::Advanced);
         sortRight(c, QuizLevel::Advanced, 0);
 
-        c.pickUp(QuizLevel::Advanced, 1);      // きぬさや, カロチン
-        c.putDown(QuizLevel::Advanced, 0);     // ビタミンC: wrong
+        c.pickUp(QuizLevel::Advanced, 1);  // きぬさや, カロチン
+        c.putDown(QuizLevel::Advanced, 0); // ビタミンC: wrong
         const QuizBoard& b = c.state().Quiz;
         QCOMPARE(pupil->beeper.count, 2);
         QCOMPARE(b.SlotNames[1], QStringLiteral("きぬさや"));
@@ -365,8 +373,7 @@ private Q_SLOTS:
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.state().PlayerBestStreak, 4);
         QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("4"));
-        QCOMPARE(readBytes(menuPath),
-                 MenuHeader + cp932(QStringLiteral("花子;4;カレーライス;;;;\r\n")));
+        QCOMPARE(readBytes(menuPath), MenuHeader + cp932(QStringLiteral("花子;4;カレーライス;;;;\r\n")));
     }
 
     void runStaysAtItsBound()

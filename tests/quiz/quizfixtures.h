@@ -4,8 +4,8 @@
 #include "catalogue/foodcatalogue.h"
 #include "quiz/quizboard.h"
 
-#include <QList>
 #include <array>
+#include <QList>
 
 namespace nibnib::test {
 
@@ -23,7 +23,7 @@ inline constexpr int Jagaimo = 26;    // じゃがいも, group 6 炭水化物
 
 // One board with foods of all six groups, and where each of its foods belongs.
 inline const QList<int> Board{Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
-                              Jagaimo, Hakusai, Asupara, Kai, Konbu};
+                              Jagaimo, Hakusai,  Asupara,  Kai,    Konbu};
 inline constexpr std::array<int, 10> AdvancedTargets{0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
 inline constexpr std::array<int, 10> NoviceTargets{0, 0, 1, 1, 2, 2, 0, 0, 1, 1};
 
@@ -34,9 +34,15 @@ inline const std::array<int, 10>& rightTargets(QuizLevel level)
 
 inline bool fixtureGroupsHold()
 {
-    const std::array<std::pair<int, int>, 10> expected{{{Shimeji, 1}, {Hakusai, 1}, {Kinusaya, 2},
-                                                        {Asupara, 2}, {Kuromame, 3}, {Kai, 3},
-                                                        {Gyunyu, 4}, {Konbu, 4}, {Mayonnaise, 5},
+    const std::array<std::pair<int, int>, 10> expected{{{Shimeji, 1},
+                                                        {Hakusai, 1},
+                                                        {Kinusaya, 2},
+                                                        {Asupara, 2},
+                                                        {Kuromame, 3},
+                                                        {Kai, 3},
+                                                        {Gyunyu, 4},
+                                                        {Konbu, 4},
+                                                        {Mayonnaise, 5},
                                                         {Jagaimo, 6}}};
     for (const auto& [position, group] : expected) {
         if (FoodCatalogue::at(position)->group != group)

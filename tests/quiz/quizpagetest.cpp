@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +24,8 @@ Q_DECLARE_METATYPE(nibnib::QuizLevel)
 
 namespace {
 
-const QByteArray MenuHeader = cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+const QByteArray MenuHeader =
+    cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
 const QByteArray StreakAsCreated = cp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
 
 QString prefix(QuizLevel level)
@@ -45,8 +46,8 @@ struct Road
     }
     template <typename T = QWidget> T* control(QuizLevel level, const char* role, int index) const
     {
-        return find<T>(window(), prefix(level) + QLatin1String(role) + QLatin1Char('(')
-                                     + QString::number(index) + QLatin1Char(')'));
+        return find<T>(window(), prefix(level) + QLatin1String(role) + QLatin1Char('(') +
+                                     QString::number(index) + QLatin1Char(')'));
     }
     QLabel* food(QuizLevel level, int slot) const { return control<QLabel>(level, "FoodImage", slot); }
     QLabel* foodName(QuizLevel level, int slot) const { return control<QLabel>(level, "FoodLabel", slot); }
@@ -134,8 +135,10 @@ private Q_SLOTS:
         QTest::newRow("advanced") << QuizLevel::Advanced << 6
                                   << QStringList{QStringLiteral("その他の野菜・果物（ビタミンC）"),
                                                  QStringLiteral("色の濃い野菜（カロチン）"),
-                                                 QStringLiteral("たんぱく質"), QStringLiteral("無機質"),
-                                                 QStringLiteral("しぼう"), QStringLiteral("炭水化物"),
+                                                 QStringLiteral("たんぱく質"),
+                                                 QStringLiteral("無機質"),
+                                                 QStringLiteral("しぼう"),
+                                                 QStringLiteral("炭水化物"),
                                                  QStringLiteral("おもに体の調子を整える食品"),
                                                  QStringLiteral("おもに体を作る食品"),
                                                  QStringLiteral("おもにエネルギーのもとになる食品")};
@@ -283,8 +286,8 @@ private Q_SLOTS:
         auto road = signedInRoad();
         const QuizLevel level = QuizLevel::Advanced;
         choosePage(*road, 2);
-        clickFood(*road, level, 1);        // きぬさや, カロチン
-        clickTarget(*road, level, 0);      // ビタミンC, second from the left
+        clickFood(*road, level, 1);   // きぬさや, カロチン
+        clickTarget(*road, level, 0); // ビタミンC, second from the left
         QCOMPARE(road->app->beeper.count, 2);
         QCOMPARE(road->foodName(level, 1)->text(), QStringLiteral("きぬさや"));
         QCOMPARE(road->food(level, 1)->accessibleName(), QStringLiteral("きぬさや"));
@@ -352,8 +355,8 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            sawDialog = dialog->objectName() == QStringLiteral("NibnibBestRunsDialog")
-                        && dialog->windowTitle() == QStringLiteral("最高点の確認");
+            sawDialog = dialog->objectName() == QStringLiteral("NibnibBestRunsDialog") &&
+                        dialog->windowTitle() == QStringLiteral("最高点の確認");
             if (auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("NibnibBestRunsTable"))) {
                 for (int r = 0; r < table->rowCount(); ++r) {
                     QStringList cells;
@@ -368,7 +371,8 @@ private Q_SLOTS:
         QTest::mouseClick(road->control(QuizLevel::Advanced, "BestScoreCommand"), Qt::LeftButton);
 
         QVERIFY(sawDialog);
-        QCOMPARE(rows, (QStringList{QStringLiteral("1|太郎|6 回|★チャンピオン"), QStringLiteral("2|花子|0 回|")}));
+        QCOMPARE(rows,
+                 (QStringList{QStringLiteral("1|太郎|6 回|★チャンピオン"), QStringLiteral("2|花子|0 回|")}));
         QCOMPARE(readBytes(ini), iniBefore);
         QCOMPARE(road->tabs()->currentIndex(), 2);
     }

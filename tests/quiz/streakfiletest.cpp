@@ -20,7 +20,9 @@ const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
 QString shortLine(int current, int best)
 {
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。").arg(current).arg(best);
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。")
+        .arg(current)
+        .arg(best);
 }
 
 QString longLine(int current, int best, const QString& champion, int run)
@@ -82,23 +84,23 @@ private Q_SLOTS:
         const QByteArray asCreated = Header + ";0\r\n";
         // ChampionStreak is 9 before each call: a failed read keeps it.
         QTest::newRow("as created, best 0") << asCreated << 0 << shortLine(0, 0) << QByteArray() << 0;
-        QTest::newRow("as created, best 1")
-            << asCreated << 1 << longLine(0, 1, QStringLiteral("花子"), 1)
-            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
+        QTest::newRow("as created, best 1") << asCreated << 1 << longLine(0, 1, QStringLiteral("花子"), 1)
+                                            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
         QTest::newRow("header only") << Header << 3 << shortLine(0, 3) << QByteArray() << 9;
         QTest::newRow("empty file") << QByteArray() << 3 << shortLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("no ; in the record")
-            << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("count not a number")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("no ; in the record") << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3
+                                            << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("count not a number") << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3
+                                            << shortLine(0, 3) << QByteArray() << 9;
         QTest::newRow("count above the 16-bit range")
             << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortLine(0, 3)
             << QByteArray() << 9;
         QTest::newRow("count below the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortLine(0, 3) << QByteArray()
-            << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray() << 9;
         QTest::newRow("second ; makes the count no number")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortLine(0, 3) << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray() << 9;
         QTest::newRow("empty name, count 5, best 5")
             << QByteArray(Header + ";5\r\n") << 5 << shortLine(0, 5) << QByteArray() << 5;
         QTest::newRow("empty name, count 5, best 6")
@@ -141,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(c->state().Quiz.ScoreText, line);
         QCOMPARE(readBytes(path), fileAfter.isEmpty() ? file : fileAfter);
         QCOMPARE(c->state().ChampionStreak, championStreak);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Nibnib.dat")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Nibnib.dat")});
     }
 
     void splitFieldsAreKept()
@@ -248,14 +251,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString menu = recordFilePath(dir.path(), QStringLiteral("/Nibnib.ini"));
         const QString streak = recordFilePath(dir.path(), QStringLiteral("/Nibnib.dat"));
-        writeBytes(menu, cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
-                                              "太郎;3;;;;;\r\n"
-                                              "花子;12;ごはん;;;;\r\n"
-                                              "次郎;abc;;;;;\r\n"
-                                              "\r\n"
-                                              "三郎;3;;;;;\r\n"
-                                              ";9;;;;;\r\n"
-                                              "四郎;40000;;;;;\r\n")));
+        writeBytes(menu,
+                   cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
+                                        "太郎;3;;;;;\r\n"
+                                        "花子;12;ごはん;;;;\r\n"
+                                        "次郎;abc;;;;;\r\n"
+                                        "\r\n"
+                                        "三郎;3;;;;;\r\n"
+                                        ";9;;;;;\r\n"
+                                        "四郎;40000;;;;;\r\n")));
         writeBytes(streak, Header + cp932(QStringLiteral("花子; 12\r\n")));
 
         const QList<BestRun> runs = readBestRuns(menu, streak);
