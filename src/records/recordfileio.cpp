@@ -1,12 +1,15 @@
 #include "recordfileio.h"
 #include "recordfileio_p.h"
 
+#include <algorithm>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 #include <utility>
 
 namespace nibnib {
@@ -141,7 +144,15 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
     : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
 {
     m_lock->setStaleLockTime(StaleLockMs);
-    m_locked = m_lock->tryLock(LockWaitMs);
+    // Another program holds the lock only for the milliseconds of its save, so look again soon.
+    // (QLockFile::tryLock(timeout) waits ever longer between tries, 1.6 s at the end, and may give
+    // up although the lock was free most of the time when a whole class saves at once.)
+    const QDeadlineTimer deadline(LockWaitMs);
+    int pauseMs = 5;
+    while (!(m_locked = m_lock->tryLock(0)) && !deadline.hasExpired()) {
+        QThread::msleep(pauseMs);
+        pauseMs = std::min(pauseMs * 2, 50);
+    }
 }
 
 RecordFileLock::~RecordFileLock()
