@@ -26,6 +26,7 @@
 #include <QTextLayout>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -232,6 +233,17 @@ private Q_SLOTS:
         QCOMPARE(tableCaptions(), (QStringList{u"なべやき"_qs, u"なべやき"_qs, u"ラーメン"_qs, QString(), QString()}));
         QCOMPARE(label("NibnibBestImage", 2)->accessibleName(), u"ラーメン"_qs);
         QVERIFY(!label("NibnibBestImage", 2)->pixmap().isNull());
+    }
+
+    void wheelOverAClosedListPlacesNothing()
+    {
+        auto* western = find<QComboBox>(m_page, slotName("NibnibBestImageCombo", 1));
+        const QPoint centre = western->rect().center();
+        QWheelEvent wheel(centre, western->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(western, &wheel);
+        QCOMPARE(tableCaptions(), QStringList(5, QString()));
+        QCOMPARE(western->currentIndex(), 0);
     }
 
     void pressesOnTheTable_data()
