@@ -197,7 +197,9 @@ private Q_SLOTS:
             QVERIFY(button->x() > left);
             left = button->x();
         }
-        QVERIFY(road.control(level, "ScoreLabel"));
+        // The window's load has shown the scoreboard line already.
+        QCOMPARE(road.score(level),
+                 QStringLiteral("ただいま連続 0 回正解中です。\u3000あなたの最高記録は 0 回です。"));
     }
 
     void clickRoadToTheLongScoreboardLine()

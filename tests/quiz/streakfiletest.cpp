@@ -246,6 +246,23 @@ private Q_SLOTS:
         QCOMPARE(c->state().Quiz.ScoreText, longLine(2, 2, QStringLiteral("次郎"), 11));
     }
 
+    void ensuringTheFilesRefreshesTheAdvancedScoreboardOnly()
+    {
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 2);
+        c->UpdateQuizScoreboard();
+        c->UpdateNoviceQuizScoreboard();
+        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 2));
+        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 9\r\n")));
+
+        c->EnsureRecordFiles();
+
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortLine(0, 2));
+        c->UpdateNoviceQuizScoreboard();
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, longLine(0, 2, QStringLiteral("太郎"), 9));
+    }
+
     void bestRunsHighestFirstWithTheChampion()
     {
         QTemporaryDir dir;
