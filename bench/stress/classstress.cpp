@@ -10,7 +10,7 @@
 //       counted and printed: the pupil was told, and the row is kept to be stored by the next save.
 //   nibnib_class_stress --pc FOLDER NAME SECONDS SEED
 //       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices") and
-//       how long its saving actions took ("slowest" in ms, "slow": how many took over 100 ms).
+//       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms).
 #include "app/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "quiz/streakfile.h"
@@ -79,7 +79,8 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
     int saves = 1; // the sign-in of a new pupil
     int slowest = 0;
     int slow = 0;
-    // Wall time of an action that saved: the wait for the other PCs' locks is in it.
+    // Wall time of a board-clearing answer or a menu score, which take the record files' locks
+    // (and save when there is something new): the wait for the other PCs is in it.
     auto timed = [&](const auto& action) {
         QElapsedTimer t;
         t.start();
@@ -100,7 +101,8 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
                 classroom.pickUp(level, slot);
                 const int group = state.board(level).SelectedGroup;
                 int target = 0;
-                while (target < quizRules(level).targetCount && isRightAnswer(level, group, target) != (slot != wrongAt))
+                const bool right = slot != wrongAt;
+                while (target < quizRules(level).targetCount && isRightAnswer(level, group, target) != right)
                     ++target;
                 const qint16 best = state.PlayerBestStreak;
                 if (slot == BoardSlots - 1)
@@ -300,7 +302,7 @@ int runClass(int processes, int seconds, QString folder)
     std::printf("seconds:          %.1f (wall, start to last exit)\n", wall);
     std::printf("operations:       %d (%d boards, %d menus scored)\n", boards + menus, boards, menus);
     std::printf("record saves:     %d (%.0f per second)\n", saves, saves / wall);
-    std::printf("saving actions:   slowest %d ms, %d over 100 ms (wait for the others' locks)\n", slowest, slow);
+    std::printf("clears and menus: slowest %d ms, %d over 100 ms (waits for the others' locks)\n", slowest, slow);
     std::printf("highest run:      %d, champion %s\n", maxBest,
                 record ? record->nameField.toUtf8().constData() : "?");
     std::printf("pupils in file:   %d of %d\n", file.rowCount > 0 ? file.rowCount - 1 : 0, processes);
