@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -118,6 +119,9 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     });
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderListCurrentChanged(current); });
+    // The folders are read in the background: once a folder on the way to the current one has
+    // been read, bring the current folder into view again.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &OptionsDialog::showCurrentFolder);
 
     Form_Load();
 }
@@ -194,7 +198,7 @@ void OptionsDialog::setFolderListPath(const QString& path, bool quiet)
              parent = parent.parent())
             m_dir->expand(parent);
         m_dir->setCurrentIndex(index);
-        m_dir->scrollTo(index);
+        showCurrentFolder();
     } else {
         m_dir->setCurrentIndex(QModelIndex());
         m_dir->clearSelection();
@@ -204,6 +208,17 @@ void OptionsDialog::setFolderListPath(const QString& path, bool quiet)
     m_folderListPath = folder;
     if (changed && !quiet)
         NibnibOptionFormDir_Change();
+}
+
+void OptionsDialog::showCurrentFolder()
+{
+    const QModelIndex current = m_dir->currentIndex();
+    if (!current.isValid())
+        return;
+    m_dir->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    // Horizontally, from the folder's own branch mark on, so its name is not cut at the left.
+    QScrollBar* bar = m_dir->horizontalScrollBar();
+    bar->setValue(bar->value() + m_dir->visualRect(current).left() - m_dir->indentation());
 }
 
 void OptionsDialog::folderListCurrentChanged(const QModelIndex& current)

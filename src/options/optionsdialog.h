@@ -50,6 +50,8 @@ private:
     // Sets the folder list's path; raises the folder change when the path changes, unless quiet.
     void setFolderListPath(const QString& path, bool quiet);
     void folderListCurrentChanged(const QModelIndex& current);
+    // Brings the folder list's current folder into view (again, once its folders have been read).
+    void showCurrentFolder();
     QString rootForFolder(const QString& path) const;
 
     Classroom& m_classroom;

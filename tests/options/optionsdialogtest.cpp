@@ -182,6 +182,8 @@ private Q_SLOTS:
             QCOMPARE(folderListCurrent(dialog), folder);
             QCOMPARE(chosenLabel(dialog), label(folder));
             QVERIFY(app->classroom->state().DataDrive.isEmpty());
+            QTreeView* tree = folderList(dialog);
+            QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
         });
         QVERIFY(seen);
     }
@@ -339,6 +341,11 @@ private Q_SLOTS:
         seen = withOptions(*app, [&](OptionsDialog* dialog) {
             QCOMPARE(driveList(dialog)->currentData().toString(), QStringLiteral("/"));
             QCOMPARE(folderListCurrent(dialog), folder);
+            // Deep in the system disk's tree, the data folder is opened up and in view, its name
+            // not cut at the left.
+            QTreeView* tree = folderList(dialog);
+            QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
+            QVERIFY(tree->visualRect(tree->currentIndex()).left() >= 0);
             QCOMPARE(chosenLabel(dialog), label(folder));
             QCOMPARE(dialog->chosenFolder(), folder);
             pressButton(dialog, "cmdOK");
