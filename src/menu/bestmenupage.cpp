@@ -1,6 +1,7 @@
 #include "bestmenupage.h"
 
 #include "app/classroom.h"
+#include "app/lazypictureicon.h"
 #include "app/uiutil.h"
 #include "catalogue/dishcatalogue.h"
 #include "menu/hintdialog.h"
@@ -187,13 +188,9 @@ void BestMenuPage::fillDishLists()
     for (int i = 0; i < int(m_combos.size()); ++i) {
         QComboBox* combo = m_combos[i];
         const QSignalBlocker blocker(combo);
-        for (int p = 1; p <= DishCatalogue::count(i); ++p) {
-            const QPixmap picture(DishCatalogue::picturePath(i, p));
-            const QIcon icon(picture.isNull() ? picture
-                                              : picture.scaled(DishIconSize, Qt::KeepAspectRatio,
-                                                               Qt::SmoothTransformation));
-            combo->addItem(icon, DishCatalogue::at(i, p)->name.toString());
-        }
+        // The pictures are read when a list first shows them, not at start-up.
+        for (int p = 1; p <= DishCatalogue::count(i); ++p)
+            combo->addItem(lazyPictureIcon(DishCatalogue::picturePath(i, p)), DishCatalogue::at(i, p)->name.toString());
     }
 }
 
