@@ -20,13 +20,15 @@ namespace {
 
 // The help command's texts.
 constexpr char16_t ApplicationTitle[] = u"にぶにぶ";
-constexpr char16_t NoHelpText[] = u"ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。";
+constexpr char16_t NoHelpText[] =
+    u"ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。";
 constexpr char16_t ViewerTitle[] = u"にぶにぶ ﾍﾙﾌﾟ";
 constexpr char16_t BackCaption[] = u"戻る";
 constexpr char16_t ContentsCaption[] = u"目次";
 constexpr char16_t CannotOpenText[] = u"ﾍﾙﾌﾟ ﾌｧｲﾙを開けませんでした。\n%1\n（%2）";
 constexpr char16_t CannotReadText[] = u"ﾍﾙﾌﾟ ﾌｧｲﾙを読み取れませんでした。\n%1\n（%2）";
-constexpr char16_t NotUtf8Text[] = u"ﾍﾙﾌﾟ ﾌｧｲﾙの中身が正しくありません。\n%1\n（UTF-8 の HTML 文書ではありません）";
+constexpr char16_t NotUtf8Text[] =
+    u"ﾍﾙﾌﾟ ﾌｧｲﾙの中身が正しくありません。\n%1\n（UTF-8 の HTML 文書ではありません）";
 
 QStringList& searchPathOverride()
 {
@@ -34,7 +36,10 @@ QStringList& searchPathOverride()
     return folders;
 }
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
 
 void showMessage(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& message,
                  const char* objectName)
@@ -169,7 +174,7 @@ void showHelpContents(QWidget* mainWindow)
         return;
     }
     HelpViewer* viewer = mainWindow ? mainWindow->findChild<HelpViewer*>(QStringLiteral("NibnibHelpViewer"),
-                                                                        Qt::FindDirectChildrenOnly)
+                                                                         Qt::FindDirectChildrenOnly)
                                     : nullptr;
     if (!viewer) {
         viewer = new HelpViewer(mainWindow);

@@ -2,6 +2,7 @@
 
 #include "app/uiutil.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 
 namespace nibnib {
 namespace {
@@ -61,12 +61,11 @@ void centreOnScreen(QWidget* window)
 
 QString versionText()
 {
-    return QString::number(NIBNIB_VERSION_MAJOR) + QLatin1Char('.') + QString::number(NIBNIB_VERSION_MINOR)
-           + QLatin1Char('.') + QString::number(NIBNIB_VERSION_PATCH);
+    return QString::number(NIBNIB_VERSION_MAJOR) + QLatin1Char('.') + QString::number(NIBNIB_VERSION_MINOR) +
+           QLatin1Char('.') + QString::number(NIBNIB_VERSION_PATCH);
 }
 
-SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(twipsToPixels(6750), twipsToPixels(4380));
@@ -81,17 +80,20 @@ SplashWindow::SplashWindow(QWidget* parent)
     // The splash picture; without it the program's icon, and without that an empty place.
     auto* image = addLabel(frame, "NibnibSplashImage", QString(), {360, 480, 2175, 2655});
     image->setAlignment(Qt::AlignCenter);
-    const QPixmap picture = firstPicture({QStringLiteral(":/pictures/splash.png"), QStringLiteral(":/pictures/icon.png")});
+    const QPixmap picture =
+        firstPicture({QStringLiteral(":/pictures/splash.png"), QStringLiteral(":/pictures/icon.png")});
     if (!picture.isNull())
         image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     QFont font(QString::fromUtf16(LabelFont));
-    auto* product = addLabel(frame, "lblProductName", QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
+    auto* product =
+        addLabel(frame, "lblProductName", QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
     QFont big = font;
     big.setPointSize(26);
     big.setBold(true);
     product->setFont(big);
-    auto* platform = addLabel(frame, "lblPlatform", QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
+    auto* platform =
+        addLabel(frame, "lblPlatform", QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
     QFont medium = font;
     medium.setPointSize(12);
     medium.setBold(true);
@@ -109,8 +111,8 @@ SplashWindow::SplashWindow(QWidget* parent)
 }
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString::fromUtf16(AboutCaption));
@@ -135,7 +137,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     title->setFont(titleFont);
     auto* version = addLabel(this, "lblVersion", QString::fromUtf16(AboutVersionPrefix) + versionText(),
                              {1050, 780, 4092, 225});
-    auto* description = addLabel(this, "lblDescription", QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
+    auto* description =
+        addLabel(this, "lblDescription", QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel* label : {title, version})

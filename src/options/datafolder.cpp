@@ -1,17 +1,17 @@
 #include "datafolder.h"
 
-#include <QDir>
 #include <algorithm>
+#include <QDir>
 
 namespace nibnib::DataFolder {
 namespace {
 
 // File systems that exist only in memory or only for the system itself.
 constexpr const char* PseudoFileSystems[] = {
-    "proc",    "sysfs",   "devtmpfs", "devpts",     "tmpfs",    "ramfs",      "cgroup",     "cgroup2",
-    "securityfs", "pstore", "debugfs", "tracefs",   "configfs", "fusectl",    "mqueue",     "hugetlbfs",
-    "bpf",     "autofs",  "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",     "selinuxfs",  "rootfs",
-    "squashfs", "fuse.portal", "fuse.lxcfs",
+    "proc",    "sysfs",      "devtmpfs", "devpts",   "tmpfs",       "ramfs",      "cgroup",
+    "cgroup2", "securityfs", "pstore",   "debugfs",  "tracefs",     "configfs",   "fusectl",
+    "mqueue",  "hugetlbfs",  "bpf",      "autofs",   "binfmt_misc", "efivarfs",   "rpc_pipefs",
+    "nsfs",    "selinuxfs",  "rootfs",   "squashfs", "fuse.portal", "fuse.lxcfs",
 };
 
 constexpr Qt::CaseSensitivity PathCase =
@@ -23,7 +23,8 @@ constexpr Qt::CaseSensitivity PathCase =
 
 // Places where the system keeps its own mounts. Removable media that a desktop mounts under
 // /run/media stay offered.
-constexpr const char* SystemMountPlaces[] = {"/proc", "/sys", "/dev", "/run", "/var/run", "/var/lock", "/snap", "/boot"};
+constexpr const char* SystemMountPlaces[] = {"/proc",    "/sys",      "/dev",  "/run",
+                                             "/var/run", "/var/lock", "/snap", "/boot"};
 
 bool isUnder(const QString& path, const QString& folder)
 {
@@ -102,9 +103,10 @@ QString volumeRootFor(const QList<Volume>& volumes, const QString& path)
     QString best;
     for (const Volume& volume : volumes) {
         const QString root = chosenFolder(volume.rootPath);
-        const bool holds = root == QLatin1String("/")
-                               ? target.startsWith(QLatin1Char('/'))
-                               : target.compare(root, PathCase) == 0 || target.startsWith(root + QLatin1Char('/'), PathCase);
+        const bool holds =
+            root == QLatin1String("/")
+                ? target.startsWith(QLatin1Char('/'))
+                : target.compare(root, PathCase) == 0 || target.startsWith(root + QLatin1Char('/'), PathCase);
         if (holds && root.size() > chosenFolder(best).size())
             best = volume.rootPath;
     }

@@ -11,8 +11,8 @@ namespace nibnib {
 // A mounted volume as the platform reports it (QStorageInfo).
 struct Volume
 {
-    QString rootPath;         // "/", "/media/pupil/USB", "C:/"
-    QString name;             // the volume's label; may be empty
+    QString rootPath; // "/", "/media/pupil/USB", "C:/"
+    QString name;     // the volume's label; may be empty
     QByteArray fileSystemType;
     bool valid = true;
     bool ready = true;

@@ -32,7 +32,10 @@ OptionsDialog::VolumeSource& volumeSource()
     return source;
 }
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
 
 Volume toVolume(const QStorageInfo& info)
 {
@@ -71,8 +74,8 @@ QList<Volume> OptionsDialog::mountedVolumes()
 }
 
 OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_classroom(classroom)
 {
     setObjectName(QStringLiteral("frmOptions"));

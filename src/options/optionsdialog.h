@@ -5,10 +5,10 @@
 
 #include "options/datafolder.h"
 
+#include <functional>
 #include <QDialog>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -55,9 +55,9 @@ private:
     QString rootForFolder(const QString& path) const;
 
     Classroom& m_classroom;
-    QString m_chosenFolder;     // ChosenFolder
-    QString m_chosenDriveRoot;  // ChosenDriveRoot
-    QString m_folderListPath;   // the folder list's path
+    QString m_chosenFolder;    // ChosenFolder
+    QString m_chosenDriveRoot; // ChosenDriveRoot
+    QString m_folderListPath;  // the folder list's path
     QList<Volume> m_volumes;
     QComboBox* m_drive = nullptr;
     QTreeView* m_dir = nullptr;

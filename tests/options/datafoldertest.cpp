@@ -68,14 +68,17 @@ private Q_SLOTS:
 
     void volumesComeSystemRootFirstAndOnce()
     {
-        const QList<Volume> mounted = {volume("/media/pupil/USB", "vfat"), volume("/proc", "proc"),
-                                       volume("/home", "ext4"), volume("/", "ext4"),
-                                       volume("/home", "ext4"), volume("/mnt/class", "cifs")};
+        const QList<Volume> mounted = {volume("/media/pupil/USB", "vfat"),
+                                       volume("/proc", "proc"),
+                                       volume("/home", "ext4"),
+                                       volume("/", "ext4"),
+                                       volume("/home", "ext4"),
+                                       volume("/mnt/class", "cifs")};
         QStringList roots;
         for (const Volume& v : DataFolder::dataVolumes(mounted))
             roots.append(v.rootPath);
-        QCOMPARE(roots, QStringList({QStringLiteral("/"), QStringLiteral("/home"), QStringLiteral("/media/pupil/USB"),
-                                     QStringLiteral("/mnt/class")}));
+        QCOMPARE(roots, QStringList({QStringLiteral("/"), QStringLiteral("/home"),
+                                     QStringLiteral("/media/pupil/USB"), QStringLiteral("/mnt/class")}));
     }
 
     void driveText_data()
@@ -98,14 +101,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("folderListPath");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("system root stays /") << "/" << "/";
-        QTest::newRow("folder") << "/home/teacher/records" << "/home/teacher/records";
-        QTest::newRow("folder with separator") << "/home/teacher/records/" << "/home/teacher/records";
-        QTest::newRow("volume root with separator") << "/media/pupil/USB/" << "/media/pupil/USB";
-        QTest::newRow("drive root") << "C:/" << "C:";
+        QTest::newRow("system root stays /") << "/"
+                                             << "/";
+        QTest::newRow("folder") << "/home/teacher/records"
+                                << "/home/teacher/records";
+        QTest::newRow("folder with separator") << "/home/teacher/records/"
+                                               << "/home/teacher/records";
+        QTest::newRow("volume root with separator") << "/media/pupil/USB/"
+                                                    << "/media/pupil/USB";
+        QTest::newRow("drive root") << "C:/"
+                                    << "C:";
 #ifdef Q_OS_WIN
-        QTest::newRow("drive root, backslash") << "C:\\" << "C:";
-        QTest::newRow("drive folder, backslashes") << "D:\\クラス\\記録\\" << "D:/クラス/記録";
+        QTest::newRow("drive root, backslash") << "C:\\"
+                                               << "C:";
+        QTest::newRow("drive folder, backslashes") << "D:\\クラス\\記録\\"
+                                                   << "D:/クラス/記録";
 #endif
     }
     void chosenFolder()
@@ -119,11 +129,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("root");
-        QTest::newRow("on the system disk") << "/tmp/class" << "/";
-        QTest::newRow("the stick itself") << "/media/pupil/USB" << "/media/pupil/USB";
-        QTest::newRow("on the stick") << "/media/pupil/USB/records" << "/media/pupil/USB";
-        QTest::newRow("a sibling with a longer name") << "/media/pupil/USB2/records" << "/";
-        QTest::newRow("not a path of this system") << "C:/records" << "";
+        QTest::newRow("on the system disk") << "/tmp/class"
+                                            << "/";
+        QTest::newRow("the stick itself") << "/media/pupil/USB"
+                                          << "/media/pupil/USB";
+        QTest::newRow("on the stick") << "/media/pupil/USB/records"
+                                      << "/media/pupil/USB";
+        QTest::newRow("a sibling with a longer name") << "/media/pupil/USB2/records"
+                                                      << "/";
+        QTest::newRow("not a path of this system") << "C:/records"
+                                                   << "";
     }
     void volumeHoldingAFolder()
     {

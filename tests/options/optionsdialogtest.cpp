@@ -2,6 +2,8 @@
 #include "options/optionsdialog.h"
 #include "support/testsupport.h"
 
+#include <functional>
+#include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -18,15 +20,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <functional>
-#include <memory>
 
 using namespace nibnib;
 using namespace nibnib::test;
 
 namespace {
 
-const QByteArray MenuHeader = cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+const QByteArray MenuHeader =
+    cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
 const QByteArray NewStreakFile = cp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
 
 QString label(const QString& folder)
@@ -99,7 +100,8 @@ QString chosenLabel(QWidget* dialog)
 QString folderListRoot(QWidget* dialog)
 {
     QTreeView* tree = folderList(dialog);
-    return DataFolder::chosenFolder(qobject_cast<QFileSystemModel*>(tree->model())->filePath(tree->rootIndex()));
+    return DataFolder::chosenFolder(
+        qobject_cast<QFileSystemModel*>(tree->model())->filePath(tree->rootIndex()));
 }
 QString folderListCurrent(QWidget* dialog)
 {
@@ -172,9 +174,10 @@ private Q_SLOTS:
             QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("NibnibOptionFormDirLabel"))->text(),
                      QStringLiteral("Path"));
             QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
-            QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-            for (const char* name : {"NibnibOptionFormDriveLabel", "NibnibOptionFormDrive", "NibnibOptionFormDirLabel",
-                                     "NibnibOptionFormDir", "NibnibOptionLabel"})
+            QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(),
+                     QStringLiteral("ｷｬﾝｾﾙ"));
+            for (const char* name : {"NibnibOptionFormDriveLabel", "NibnibOptionFormDrive",
+                                     "NibnibOptionFormDirLabel", "NibnibOptionFormDir", "NibnibOptionLabel"})
                 QCOMPARE(dialog->findChild<QWidget*>(QLatin1String(name))->parentWidget(), frame);
             // The lists open on the data folder; nothing has been chosen yet.
             QCOMPARE(driveList(dialog)->currentData().toString(), root.path());
@@ -285,7 +288,8 @@ private Q_SLOTS:
 
         bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
             chooseDrive(dialog, stickRoot);
-            QCOMPARE(driveList(dialog)->currentText(), QDir::toNativeSeparators(stickRoot) + QStringLiteral(" [USB]"));
+            QCOMPARE(driveList(dialog)->currentText(),
+                     QDir::toNativeSeparators(stickRoot) + QStringLiteral(" [USB]"));
             QCOMPARE(chosenLabel(dialog), label(stick.path()));
             QCOMPARE(folderListRoot(dialog), stick.path());
             QCOMPARE(app->classroom->state().DataDrive, driveList(dialog)->currentText());
@@ -323,7 +327,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         if (!QDir(QStringLiteral("/")).exists())
             QSKIP("no system root on this platform");
-        const Volumes volumes({fakeVolume(QStringLiteral("/")), fakeVolume(stick.path(), QStringLiteral("USB"))});
+        const Volumes volumes(
+            {fakeVolume(QStringLiteral("/")), fakeVolume(stick.path(), QStringLiteral("USB"))});
         auto app = startApp(folder);
 
         bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
@@ -374,7 +379,8 @@ private Q_SLOTS:
         });
         QVERIFY(seen);
         QCOMPARE(app->classroom->state().DataDirectory, root.path());
-        QCOMPARE(app->classroom->nameList(), QStringList({QStringLiteral("たろう"), QStringLiteral("はなこ")}));
+        QCOMPARE(app->classroom->nameList(),
+                 QStringList({QStringLiteral("たろう"), QStringLiteral("はなこ")}));
         QCOMPARE(app->classroom->state().CurrentPlayerRow, 0);
         for (int page = 1; page <= 3; ++page)
             QVERIFY(!app->window->tabs()->isTabEnabled(page));

@@ -18,9 +18,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_prefix.isValid());
-        const Run install = run(QStringLiteral(NIBNIB_CMAKE),
-                                {QStringLiteral("--install"), QStringLiteral(NIBNIB_BUILD_DIR),
-                                 QStringLiteral("--prefix"), m_prefix.path()});
+        const Run install =
+            run(QStringLiteral(NIBNIB_CMAKE), {QStringLiteral("--install"), QStringLiteral(NIBNIB_BUILD_DIR),
+                                               QStringLiteral("--prefix"), m_prefix.path()});
         QVERIFY2(install.ok(), qPrintable(install.describe()));
     }
 
@@ -30,10 +30,15 @@ private Q_SLOTS:
         QVERIFY(program.isFile());
         QVERIFY(program.isExecutable());
         QCOMPARE(fileBytes(installed("share/nibnib/NIBNIBHELP.HLP")), helpSource());
-        QVERIFY(QFileInfo(installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop"))).isFile());
-        QVERIFY(QFileInfo(installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"))).isFile());
+        QVERIFY(
+            QFileInfo(installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop")))
+                .isFile());
+        QVERIFY(
+            QFileInfo(installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml")))
+                .isFile());
         for (const int size : {48, 128, 256}) {
-            const QString icon = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + AppId + QStringLiteral(".png"));
+            const QString icon = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) +
+                                           AppId + QStringLiteral(".png"));
             QCOMPARE(pngSize(icon), QSize(size, size));
         }
     }
@@ -50,17 +55,21 @@ private Q_SLOTS:
 
     void desktopEntryAndMetainfoAgree()
     {
-        const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop"))));
+        const QString entry = QString::fromUtf8(
+            fileBytes(installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop"))));
         QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
         QVERIFY(entry.contains(QStringLiteral("\nExec=nibnib\n")));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=") + AppId + QLatin1Char('\n')));
         QVERIFY(entry.contains(QStringLiteral("\nName[ja]=にぶにぶ\n")));
         QVERIFY(entry.contains(QStringLiteral("\nCategories=Education;\n")));
-        const QString metainfo = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"))));
+        const QString metainfo = QString::fromUtf8(fileBytes(
+            installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"))));
         QVERIFY(metainfo.contains(QStringLiteral("<id>") + AppId + QStringLiteral("</id>")));
-        QVERIFY(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">") + AppId + QStringLiteral(".desktop</launchable>")));
+        QVERIFY(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">") + AppId +
+                                  QStringLiteral(".desktop</launchable>")));
         QVERIFY(metainfo.contains(QStringLiteral("<binary>nibnib</binary>")));
-        QVERIFY(metainfo.contains(QStringLiteral("<release version=\"%1\"").arg(QStringLiteral(NIBNIB_VERSION))));
+        QVERIFY(
+            metainfo.contains(QStringLiteral("<release version=\"%1\"").arg(QStringLiteral(NIBNIB_VERSION))));
     }
 
     void desktopEntryValidates()
@@ -68,7 +77,9 @@ private Q_SLOTS:
         const QString validate = tool("desktop-file-validate");
         if (validate.isEmpty())
             QSKIP("desktop-file-validate is not installed (desktop-file-utils)");
-        const Run check = run(validate, {installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop"))});
+        const Run check =
+            run(validate,
+                {installed(QStringLiteral("share/applications/") + AppId + QStringLiteral(".desktop"))});
         QVERIFY2(check.ok() && check.out.trimmed().isEmpty(), qPrintable(check.describe()));
     }
 
@@ -77,8 +88,10 @@ private Q_SLOTS:
         const QString appstreamcli = tool("appstreamcli");
         if (appstreamcli.isEmpty())
             QSKIP("appstreamcli is not installed (appstream)");
-        const Run check = run(appstreamcli, {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                             installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"))});
+        const Run check =
+            run(appstreamcli,
+                {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                 installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"))});
         QVERIFY2(check.ok(), qPrintable(check.describe()));
     }
 

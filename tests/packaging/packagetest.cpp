@@ -29,10 +29,12 @@ private Q_SLOTS:
                                m_work.filePath(QStringLiteral("out"))},
                               600000);
         QVERIFY2(cpack.ok(), qPrintable(cpack.describe()));
-        const QStringList debs = QDir(m_work.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
+        const QStringList debs =
+            QDir(m_work.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
         QCOMPARE(debs.size(), 1);
         m_deb = m_work.filePath(QStringLiteral("out/") + debs.first());
-        QVERIFY2(debs.first().startsWith(QStringLiteral("nibnib_" NIBNIB_VERSION "_")), qPrintable(debs.first()));
+        QVERIFY2(debs.first().startsWith(QStringLiteral("nibnib_" NIBNIB_VERSION "_")),
+                 qPrintable(debs.first()));
     }
 
     void dependsAndRecommends()
@@ -40,7 +42,8 @@ private Q_SLOTS:
         QCOMPARE(field("Package"), QStringLiteral("nibnib"));
         QCOMPARE(field("Version"), QStringLiteral(NIBNIB_VERSION));
         const QStringList depends = packageNames(field("Depends"));
-        for (const char* needed : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "qt6-qpa-plugins", "fonts-noto-cjk"})
+        for (const char* needed :
+             {"libqt6widgets6", "libqt6gui6", "libqt6core6", "qt6-qpa-plugins", "fonts-noto-cjk"})
             QVERIFY2(depends.contains(QLatin1String(needed)), qPrintable(field("Depends")));
         const QStringList recommends = packageNames(field("Recommends"));
         QVERIFY2(recommends.contains(QStringLiteral("fcitx5-frontend-qt6")), qPrintable(field("Recommends")));
@@ -61,7 +64,8 @@ private Q_SLOTS:
         for (const auto& match : qtLibrary.globalMatch(QString::fromUtf8(needed.out))) {
             // libQt6Widgets.so.6 comes from libqt6widgets6.
             const QString package = QStringLiteral("libqt6") + match.captured(1).toLower() + QLatin1Char('6');
-            QVERIFY2(depends.contains(package), qPrintable(package + QStringLiteral(" in ") + field("Depends")));
+            QVERIFY2(depends.contains(package),
+                     qPrintable(package + QStringLiteral(" in ") + field("Depends")));
             ++libraries;
         }
         QVERIFY(libraries >= 3);
@@ -77,7 +81,8 @@ private Q_SLOTS:
             paths.append(line.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(5));
         }
         for (const QString& path : paths)
-            QVERIFY2(path.startsWith(QStringLiteral("./usr/")) || path == QLatin1String("./"), qPrintable(path));
+            QVERIFY2(path.startsWith(QStringLiteral("./usr/")) || path == QLatin1String("./"),
+                     qPrintable(path));
         const QStringList expected = {
             QStringLiteral("./usr/bin/nibnib"),
             QStringLiteral("./usr/share/nibnib/NIBNIBHELP.HLP"),
@@ -88,7 +93,8 @@ private Q_SLOTS:
             QStringLiteral("./usr/share/icons/hicolor/256x256/apps/") + AppId + QStringLiteral(".png"),
         };
         for (const QString& path : expected)
-            QVERIFY2(paths.contains(path), qPrintable(path + QStringLiteral(" missing from\n") + paths.join(QLatin1Char('\n'))));
+            QVERIFY2(paths.contains(path),
+                     qPrintable(path + QStringLiteral(" missing from\n") + paths.join(QLatin1Char('\n'))));
     }
 
     // Unpacked as apt would put it (under usr/ of a root), the program starts in a data folder,
@@ -109,10 +115,11 @@ private Q_SLOTS:
         const QString data = m_work.filePath(QStringLiteral("data"));
         const QString home = m_work.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(data) && QDir().mkpath(home + QStringLiteral("/run")));
-        const Run started = run(xvfbRun,
-                                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                                 QStringLiteral(NIBNIB_RUN_STAGED), program, data, home},
-                                90000);
+        const Run started =
+            run(xvfbRun,
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                 QStringLiteral(NIBNIB_RUN_STAGED), program, data, home},
+                90000);
         QVERIFY2(started.ok(), qPrintable(started.describe()));
         QVERIFY2(started.out.contains("window: にぶにぶ"), qPrintable(started.describe()));
 
@@ -137,8 +144,10 @@ private:
     static QStringList packageNames(const QString& relations)
     {
         QStringList names;
-        for (const QString& alternative : relations.split(QRegularExpression(QStringLiteral("[,|]")), Qt::SkipEmptyParts))
-            names.append(alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
+        for (const QString& alternative :
+             relations.split(QRegularExpression(QStringLiteral("[,|]")), Qt::SkipEmptyParts))
+            names.append(
+                alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
         return names;
     }
 

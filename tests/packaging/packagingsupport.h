@@ -62,7 +62,8 @@ inline QSize pngSize(const QString& path)
     const QByteArray head = file.read(24);
     if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR")
         return {};
-    return {int(qFromBigEndian<quint32>(head.constData() + 16)), int(qFromBigEndian<quint32>(head.constData() + 20))};
+    return {int(qFromBigEndian<quint32>(head.constData() + 16)),
+            int(qFromBigEndian<quint32>(head.constData() + 20))};
 }
 
 inline QByteArray fileBytes(const QString& path)

@@ -7,6 +7,8 @@
 #include "pictures.h"
 #include "support/testsupport.h"
 
+#include <functional>
+#include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,8 +24,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-#include <functional>
-#include <memory>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -120,7 +120,8 @@ private Q_SLOTS:
         for (const char* name : {"lblProductName", "lblPlatform", "lblVersion"}) {
             auto* label = splash.findChild<QLabel*>(QLatin1String(name));
             QCOMPARE(label->parentWidget(), frame);
-            QVERIFY2(label->width() >= label->sizeHint().width() && label->height() >= label->sizeHint().height(),
+            QVERIFY2(label->width() >= label->sizeHint().width() &&
+                         label->height() >= label->sizeHint().height(),
                      name);
             QVERIFY2(frame->rect().contains(label->geometry()), name);
         }
@@ -139,43 +140,46 @@ private Q_SLOTS:
         QWidget* window = app->window.get();
         QAction* about = action(window, "mnuHelpAbout");
         QVERIFY(about);
-        const bool seen = whileModal([&] { about->trigger(); }, [&](QWidget* modal) {
-            QCOMPARE(modal->objectName(), QStringLiteral("frmAbout"));
-            QCOMPARE(modal->parentWidget(), window);
-            QVERIFY(modal->isModal());
-            QCOMPARE(modal->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Nibnib"));
-            QCOMPARE(modal->size(), QSize(390, 177));
-            QCOMPARE(labelText(modal, "lblTitle"), QStringLiteral("にぶにぶ"));
-            QCOMPARE(labelText(modal, "lblVersion"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.1.0"));
-            QCOMPARE(labelText(modal, "lblDescription"), QStringLiteral("小学校の家庭科の授業に使ってください。"));
-            for (const char* name : {"lblTitle", "lblVersion", "lblDescription"}) {
-                auto* label = modal->findChild<QLabel*>(QLatin1String(name));
-                QVERIFY2(label->height() >= label->heightForWidth(label->width())
-                             || label->height() >= label->sizeHint().height(),
-                         name);
-            }
-            auto* icon = modal->findChild<QLabel*>(QStringLiteral("picIcon"));
-            QVERIFY(icon);
-            QCOMPARE(icon->pos(), QPoint(16, 16));
-            if (!QPixmap(QStringLiteral(":/pictures/icon.png")).isNull())
-                QVERIFY(!icon->pixmap().isNull());
-            // The etched rule: white above grey, between the texts and the button.
-            auto* white = modal->findChild<QFrame*>(QStringLiteral("Line1(0)"));
-            auto* grey = modal->findChild<QFrame*>(QStringLiteral("Line1(1)"));
-            QVERIFY(white && grey);
-            QCOMPARE(white->y(), 128);
-            QCOMPARE(grey->y(), 136);
-            QCOMPARE(white->palette().color(QPalette::Window), QColor(Qt::white));
-            QCOMPARE(grey->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
-            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("cmdOK"));
-            QVERIFY(ok);
-            QCOMPARE(ok->text(), QStringLiteral("OK"));
-            QVERIFY(ok->isDefault());
-            QVERIFY(white->y() > modal->findChild<QLabel*>(QStringLiteral("lblDescription"))->y());
-            QVERIFY(ok->y() > grey->y());
-            QTest::mouseClick(ok, Qt::LeftButton);
-            QVERIFY(!modal->isVisible());
-        });
+        const bool seen = whileModal(
+            [&] { about->trigger(); },
+            [&](QWidget* modal) {
+                QCOMPARE(modal->objectName(), QStringLiteral("frmAbout"));
+                QCOMPARE(modal->parentWidget(), window);
+                QVERIFY(modal->isModal());
+                QCOMPARE(modal->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Nibnib"));
+                QCOMPARE(modal->size(), QSize(390, 177));
+                QCOMPARE(labelText(modal, "lblTitle"), QStringLiteral("にぶにぶ"));
+                QCOMPARE(labelText(modal, "lblVersion"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.1.0"));
+                QCOMPARE(labelText(modal, "lblDescription"),
+                         QStringLiteral("小学校の家庭科の授業に使ってください。"));
+                for (const char* name : {"lblTitle", "lblVersion", "lblDescription"}) {
+                    auto* label = modal->findChild<QLabel*>(QLatin1String(name));
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()) ||
+                                 label->height() >= label->sizeHint().height(),
+                             name);
+                }
+                auto* icon = modal->findChild<QLabel*>(QStringLiteral("picIcon"));
+                QVERIFY(icon);
+                QCOMPARE(icon->pos(), QPoint(16, 16));
+                if (!QPixmap(QStringLiteral(":/pictures/icon.png")).isNull())
+                    QVERIFY(!icon->pixmap().isNull());
+                // The etched rule: white above grey, between the texts and the button.
+                auto* white = modal->findChild<QFrame*>(QStringLiteral("Line1(0)"));
+                auto* grey = modal->findChild<QFrame*>(QStringLiteral("Line1(1)"));
+                QVERIFY(white && grey);
+                QCOMPARE(white->y(), 128);
+                QCOMPARE(grey->y(), 136);
+                QCOMPARE(white->palette().color(QPalette::Window), QColor(Qt::white));
+                QCOMPARE(grey->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+                auto* ok = modal->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+                QVERIFY(ok);
+                QCOMPARE(ok->text(), QStringLiteral("OK"));
+                QVERIFY(ok->isDefault());
+                QVERIFY(white->y() > modal->findChild<QLabel*>(QStringLiteral("lblDescription"))->y());
+                QVERIFY(ok->y() > grey->y());
+                QTest::mouseClick(ok, Qt::LeftButton);
+                QVERIFY(!modal->isVisible());
+            });
         QVERIFY(seen);
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -195,10 +199,11 @@ private Q_SLOTS:
         QWidget owner;
         AboutDialog about(&owner);
         int closedWith = -1;
-        const bool seen = whileModal([&] { closedWith = about.exec(); }, [&](QWidget* modal) {
-            QCOMPARE(modal, &about);
-            QTest::keyClick(modal, Qt::Key(key));
-        });
+        const bool seen = whileModal([&] { closedWith = about.exec(); },
+                                     [&](QWidget* modal) {
+                                         QCOMPARE(modal, &about);
+                                         QTest::keyClick(modal, Qt::Key(key));
+                                     });
         QVERIFY(seen);
         QCOMPARE(closedWith, result);
     }
@@ -213,17 +218,19 @@ private Q_SLOTS:
         QVERIFY(findHelpFile().isEmpty());
         auto app = startApp(folder.path());
         QWidget* window = app->window.get();
-        const bool seen = whileModal([&] { action(window, "mnuHelpContents")->trigger(); }, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->text(), NoHelpText);
-            QCOMPARE(box->icon(), QMessageBox::Information);
-            QCOMPARE(box->windowTitle(), window->windowTitle());
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(box->parentWidget(), window);
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            QVERIFY(!box->isVisible());
-        });
+        const bool seen =
+            whileModal([&] { action(window, "mnuHelpContents")->trigger(); },
+                       [&](QWidget* modal) {
+                           auto* box = qobject_cast<QMessageBox*>(modal);
+                           QVERIFY(box);
+                           QCOMPARE(box->text(), NoHelpText);
+                           QCOMPARE(box->icon(), QMessageBox::Information);
+                           QCOMPARE(box->windowTitle(), window->windowTitle());
+                           QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+                           QCOMPARE(box->parentWidget(), window);
+                           QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                           QVERIFY(!box->isVisible());
+                       });
         QVERIFY(seen);
         QVERIFY(!helpViewer(window));
         QVERIFY(window->isEnabled());
@@ -233,7 +240,8 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QTemporaryDir helpFolder;
-        QVERIFY(QFile::copy(QStringLiteral(NIBNIB_HELP_SOURCE), helpFolder.filePath(QStringLiteral("NIBNIBHELP.HLP"))));
+        QVERIFY(QFile::copy(QStringLiteral(NIBNIB_HELP_SOURCE),
+                            helpFolder.filePath(QStringLiteral("NIBNIBHELP.HLP"))));
         setHelpSearchPath({helpFolder.path()});
         auto app = startApp(folder.path());
         QWidget* window = app->window.get();
@@ -247,10 +255,10 @@ private Q_SLOTS:
         QCOMPARE(viewer->parentWidget(), window);
         QVERIFY(viewer->windowTitle().contains(QStringLiteral("にぶにぶ")));
         const QString shown = viewer->browser()->toPlainText();
-        for (const QString& part : {QStringLiteral("氏名の入力終了"), QStringLiteral("栄養クイズ(初級)"),
-                                    QStringLiteral("連続正解"), QStringLiteral("100点"),
-                                    QStringLiteral("ﾂｰﾙ"), QStringLiteral("共有フォルダー"),
-                                    QStringLiteral("Nibnib.ini"), QStringLiteral("Nibnib.dat")})
+        for (const QString& part :
+             {QStringLiteral("氏名の入力終了"), QStringLiteral("栄養クイズ(初級)"),
+              QStringLiteral("連続正解"), QStringLiteral("100点"), QStringLiteral("ﾂｰﾙ"),
+              QStringLiteral("共有フォルダー"), QStringLiteral("Nibnib.ini"), QStringLiteral("Nibnib.dat")})
             QVERIFY2(shown.contains(part), qPrintable(part));
         for (int digit = 1; digit <= GroupCount; ++digit)
             QVERIFY(shown.contains(nutrientGroup(digit)->shortName));
@@ -272,7 +280,8 @@ private Q_SLOTS:
     void helpLinksLeadWithinTheFile()
     {
         QTemporaryDir helpFolder;
-        QVERIFY(QFile::copy(QStringLiteral(NIBNIB_HELP_SOURCE), helpFolder.filePath(QStringLiteral("NIBNIBHELP.HLP"))));
+        QVERIFY(QFile::copy(QStringLiteral(NIBNIB_HELP_SOURCE),
+                            helpFolder.filePath(QStringLiteral("NIBNIBHELP.HLP"))));
         setHelpSearchPath({helpFolder.path()});
         QWidget owner;
         showHelpContents(&owner);
@@ -299,7 +308,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("unreadable");
-        QTest::newRow("not UTF-8") << QByteArray("<html><body>\x82\xD0\x82\xE7\x82\xAA\x82\xC8</body></html>") << false;
+        QTest::newRow("not UTF-8") << QByteArray("<html><body>\x82\xD0\x82\xE7\x82\xAA\x82\xC8</body></html>")
+                                   << false;
         QTest::newRow("binary") << QByteArray("\x00\x01\x02<html>", 9) << false;
         QTest::newRow("cannot be opened") << QByteArray("<html></html>") << true;
     }
@@ -319,15 +329,17 @@ private Q_SLOTS:
         setHelpSearchPath({helpFolder.path()});
         QWidget owner;
         owner.setWindowTitle(QStringLiteral("にぶにぶ    Ver1.1.0"));
-        const bool seen = whileModal([&] { showHelpContents(&owner); }, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->windowTitle(), QStringLiteral("にぶにぶ"));
-            QVERIFY2(box->text().contains(QStringLiteral("ﾍﾙﾌﾟ ﾌｧｲﾙ")), qPrintable(box->text()));
-            QVERIFY2(box->text().contains(QDir::toNativeSeparators(path)), qPrintable(box->text()));
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+        const bool seen = whileModal(
+            [&] { showHelpContents(&owner); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("にぶにぶ"));
+                QVERIFY2(box->text().contains(QStringLiteral("ﾍﾙﾌﾟ ﾌｧｲﾙ")), qPrintable(box->text()));
+                QVERIFY2(box->text().contains(QDir::toNativeSeparators(path)), qPrintable(box->text()));
+                QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
         QVERIFY(seen);
         QVERIFY(!helpViewer(&owner));
     }
@@ -349,7 +361,8 @@ private Q_SLOTS:
         const QStringList folders = helpSearchPath();
         QCOMPARE(folders, defaultHelpSearchPath());
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
-        QVERIFY(folders.contains(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nibnib"))));
+        QVERIFY(folders.contains(
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nibnib"))));
     }
 
     // The help tells the pupils the program's own rules: its example foods are in the groups the
@@ -358,8 +371,8 @@ private Q_SLOTS:
     {
         const QString html = readHelpSource();
         QVERIFY(!html.isEmpty());
-        const QRegularExpression groupRow(
-            QStringLiteral("<td bgcolor=\"#([0-9A-Fa-f]{6})\">([^<]+)(?:<br>[^<]*)?</td>\\s*<td>([^<]+)</td>"));
+        const QRegularExpression groupRow(QStringLiteral(
+            "<td bgcolor=\"#([0-9A-Fa-f]{6})\">([^<]+)(?:<br>[^<]*)?</td>\\s*<td>([^<]+)</td>"));
         QList<int> groupsSeen;
         for (const auto& match : groupRow.globalMatch(html)) {
             const uint colour = match.captured(1).toUInt(nullptr, 16);
