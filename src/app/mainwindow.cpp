@@ -29,7 +29,6 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     initPictures();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("にぶにぶ    Ver1.1.0"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     setFixedSize(MainWindowSize);
 
     buildMenus();
