@@ -18,8 +18,8 @@ QByteArray newStreakFile()
 
 bool nameIsStorable(const QString& name)
 {
-    return !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('\r'))
-           && !name.contains(QLatin1Char('\n')) && cp932CanHold(name);
+    return !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('\r')) &&
+           !name.contains(QLatin1Char('\n')) && cp932CanHold(name);
 }
 
 MenuRecordRow columns(const MenuRecordRow& row)
@@ -44,13 +44,19 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
     return writeRecordFile(path, contents);
 }
 
-enum class StoreResult { Stored, NotStored, Unreadable, Full };
+enum class StoreResult
+{
+    Stored,
+    NotStored,
+    Unreadable,
+    Full
+};
 
 struct Stored
 {
     StoreResult result = StoreResult::NotStored;
-    int row = 0;           // where the pupil's row is (in the file, or in memory when not stored)
-    bool existed = false;  // the file already held the pupil
+    int row = 0;          // where the pupil's row is (in the file, or in memory when not stored)
+    bool existed = false; // the file already held the pupil
 };
 
 } // namespace
@@ -140,8 +146,8 @@ static Stored storePupilRow(SharedState& state, RecordsContext& records, const M
 bool Classroom::SaveMenuRecords()
 {
     const int current = m_state.CurrentPlayerRow;
-    const bool haveRow = current >= 1 && current <= MaxPupilRow && !m_records.unreadable
-                         && !m_state.MenuRecords[current][0].isEmpty();
+    const bool haveRow = current >= 1 && current <= MaxPupilRow && !m_records.unreadable &&
+                         !m_state.MenuRecords[current][0].isEmpty();
     if (!haveRow) {
         // No pupil row is selected: the file keeps its lines. The table takes them back, so
         // that nothing written into row 0 in memory stays there.
@@ -179,7 +185,8 @@ bool Classroom::SaveMenuRecords()
 
 void Classroom::EnsureRecordFiles()
 {
-    bool usable = createIfAbsent(m_state.menuFilePath(), encodeCp932(menuRecordHeader() + QStringLiteral("\r\n")));
+    bool usable =
+        createIfAbsent(m_state.menuFilePath(), encodeCp932(menuRecordHeader() + QStringLiteral("\r\n")));
     LoadMenuRecords();
     usable = createIfAbsent(m_state.streakFilePath(), newStreakFile()) && usable;
     if (!usable)

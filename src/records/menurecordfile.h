@@ -5,10 +5,10 @@
 
 #include "records/menurecordtable.h"
 
+#include <array>
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <array>
 
 namespace nibnib {
 

@@ -150,6 +150,10 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
     const QDeadlineTimer deadline(LockWaitMs);
     int pauseMs = 5;
     while (!(m_locked = m_lock->tryLock(0)) && !deadline.hasExpired()) {
+        // Only a lock that another program holds is worth waiting for; a folder where the lock
+        // file cannot be made at all (gone, read-only) answers at once.
+        if (m_lock->error() != QLockFile::LockFailedError)
+            break;
         QThread::msleep(pauseMs);
         pauseMs = std::min(pauseMs * 2, 50);
     }

@@ -27,7 +27,7 @@ namespace {
 const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
                    "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
                    "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
-const QByteArray Taro("\x82\xbd\x82\xeb\x82\xa4");  // たろう
+const QByteArray Taro("\x82\xbd\x82\xeb\x82\xa4"); // たろう
 const QByteArray Hanako("\x89\xd4\x8eq");          // 花子
 const QString TaroName = u"たろう"_qs;
 const QString HanakoName = u"花子"_qs;
@@ -127,23 +127,23 @@ void RecordFilesTest::loadAndSignInNew_data()
     QTest::newRow("header only") << H << QStringList{} << H + Hanako + ";0;;;;;\r\n";
     QTest::newRow("empty file gains a header") << QByteArray() << QStringList{} << H + Hanako + ";0;;;;;\r\n";
     QTest::newRow("last line without line end")
-        << H + Taro + ";3;;;;;" << QStringList{TaroName}
-        << H + Taro + ";3;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+        << H + Taro + ";3;;;;;" << QStringList{TaroName} << H + Taro + ";3;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("surplus separators in column 6")
-        << H + Taro + ";3;a;b;c;d;e;f;g\r\n" << QStringList{TaroName}
-        << H + Taro + ";3;a;b;c;d;e;f;g\r\n" + Hanako + ";0;;;;;\r\n";
+        << H + Taro + ";3;a;b;c;d;e;f;g\r\n"
+        << QStringList{TaroName} << H + Taro + ";3;a;b;c;d;e;f;g\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("short line and blank line in the middle")
-        << H + Taro + ";1;;;;;\r\nbroken\r\n\r\njiro;2;;;;;\r\n" << QStringList{TaroName, u"broken"_qs, u"jiro"_qs}
+        << H + Taro + ";1;;;;;\r\nbroken\r\n\r\njiro;2;;;;;\r\n"
+        << QStringList{TaroName, u"broken"_qs, u"jiro"_qs}
         << H + Taro + ";1;;;;;\r\nbroken\r\njiro;2;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("undefined bytes kept")
-        << H + "\x85\x40\xfe;1;;;;;\r\n" << QStringList{decodeCp932("\x85\x40\xfe")}
-        << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+        << H + "\x85\x40\xfe;1;;;;;\r\n"
+        << QStringList{decodeCp932("\x85\x40\xfe")} << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("line feeds only") << QByteArray(H).replace("\r\n", "\n") + Taro + ";1;;;;;\n"
                                      << QStringList{TaroName}
                                      << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("row without a name is free")
-        << H + ";5;;;;;\r\n" + Taro + ";1;;;;;\r\n" << QStringList{TaroName}
-        << H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n";
+        << H + ";5;;;;;\r\n" + Taro + ";1;;;;;\r\n"
+        << QStringList{TaroName} << H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n";
 }
 
 void RecordFilesTest::loadAndSignInNew()
@@ -240,8 +240,9 @@ void RecordFilesTest::bestRunLoadedBeforeScoreboards()
     signIn(*p, TaroName);
     c.state().CurrentStreak = 5;
     QList<std::pair<int, int>> seen; // (best run, running count) at each scoreboard change
-    connect(&c, &Classroom::quizChanged, this,
-            [&] { seen.append({c.state().PlayerBestStreak, c.state().CurrentStreak}); });
+    connect(&c, &Classroom::quizChanged, this, [&] {
+        seen.append({c.state().PlayerBestStreak, c.state().CurrentStreak});
+    });
     signIn(*p, HanakoName);
     QVERIFY(!seen.isEmpty());
     for (const auto& [best, running] : seen) {
@@ -571,8 +572,7 @@ void RecordFilesTest::renameRefusedWritesInPlace()
     writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
     c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"2"_qs;
     QVERIFY(c.SaveMenuRecords());
-    QCOMPARE(readBytes(menuPath()),
-             H + Hanako + ";2;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";2;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
     // Where no file exists to write into, nothing can be created that way.
     QVERIFY(QFile::remove(streakPath()) || !QFile::exists(streakPath()));
     QVERIFY(!writeRecordFile(streakPath(), "x"));

@@ -93,20 +93,28 @@ void RecordProcessesTest::killedWhileSaving()
         process.start(Driver, {u"forever"_qs, dir.path(), u"kill"_qs});
         // The lock of the program killed in the round before is left behind: the new one has to
         // break it to sign in.
-        QVERIFY2(process.waitForReadyRead(15000), "the driver did not sign in");
+        while (!process.canReadLine())
+            QVERIFY2(process.waitForReadyRead(15000), "the driver did not sign in");
         QCOMPARE(process.readLine().trimmed(), QByteArray("ready"));
-        QThread::usleep(random.bounded(20000));
+        // Let a few saves finish, then kill at a random moment of the saves that follow.
+        const int finished = int(random.bounded(3));
+        for (int i = 0; i < finished; ++i) {
+            while (!process.canReadLine())
+                QVERIFY2(process.waitForReadyRead(15000), "the driver stopped saving");
+            QCOMPARE(process.readLine().trimmed(), QByteArray("saved"));
+        }
+        QThread::usleep(random.bounded(15000));
         QCOMPARE(process.state(), QProcess::Running); // still saving, not stopped by a failure
         process.kill();
         QVERIFY(process.waitForFinished(5000));
         const QByteArray bytes = readBytes(path);
         QVERIFY2(whole.contains(bytes), bytes.toHex(' ').constData());
+        if (finished > 0) // a finished save is never undone
+            QVERIFY(!bytes.contains("kill;0;"));
         sawOne += bytes.contains("kill;1;");
         sawTwo += bytes.contains("kill;2;");
     }
     qInfo("killed after run 1: %d times, after run 2: %d times", sawOne, sawTwo);
-    // The saves did happen between the kills (not merely the sign-in's row).
-    QVERIFY(sawOne + sawTwo > 0);
 }
 
 QTEST_GUILESS_MAIN(RecordProcessesTest)

@@ -3,13 +3,14 @@
 //
 //   records_driver saves <folder> <name> <count>   count saves of best runs 1..count, then exit
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
-//                                                  prints "ready" once signed in
+//                                                  prints "ready" once signed in and
+//                                                  "saved" after each save
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "app/classroom.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QStringList>
-#include <cstdio>
 
 using namespace nibnib;
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
             state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(1 + i % 2);
             if (!classroom.SaveMenuRecords())
                 return 2;
+            std::printf("saved\n");
+            std::fflush(stdout);
         }
     }
     const int count = args.size() > 4 ? args.at(4).toInt() : 1;

@@ -32,18 +32,16 @@ void RecordTextTest::cp932RoundTrip_data()
     QTest::newRow("wave, minus, circled, IBM kanji, half-width kana")
         << u"～－①髙ｶﾀｶﾅ"_qs << QByteArray("\x81\x60\x81\x7c\x87\x40\xfb\xfc\xb6\xc0\xb6\xc5")
         << u"～－①髙ｶﾀｶﾅ"_qs;
-    QTest::newRow("input-method twins")
-        << u"\u301C\u2212\u2016\u00A2\u00A3\u00AC"_qs
-        << QByteArray("\x81\x60\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca")
-        << u"\uFF5E\uFF0D\u2225\uFFE0\uFFE1\uFFE2"_qs;
+    QTest::newRow("input-method twins") << u"\u301C\u2212\u2016\u00A2\u00A3\u00AC"_qs
+                                        << QByteArray("\x81\x60\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca")
+                                        << u"\uFF5E\uFF0D\u2225\uFFE0\uFFE1\uFFE2"_qs;
     QTest::newRow("header") << menuRecordHeader()
                             << QByteArray("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
                                           "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
                                           "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T")
                             << menuRecordHeader();
-    QTest::newRow("ascii and full-width") << u"Taro Ｔａｒｏ"_qs
-                                          << QByteArray("Taro \x82s\x82\x81\x82\x92\x82\x8f")
-                                          << u"Taro Ｔａｒｏ"_qs;
+    QTest::newRow("ascii and full-width")
+        << u"Taro Ｔａｒｏ"_qs << QByteArray("Taro \x82s\x82\x81\x82\x92\x82\x8f") << u"Taro Ｔａｒｏ"_qs;
 }
 
 void RecordTextTest::cp932RoundTrip()
@@ -91,11 +89,12 @@ void RecordTextTest::splitLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("seven fields") << u"たろう;3;ごはん;;焼き魚;;すし"_qs
-                                  << QStringList{u"たろう"_qs, u"3"_qs, u"ごはん"_qs, {}, u"焼き魚"_qs, {}, u"すし"_qs};
-    QTest::newRow("surplus in column 6") << u"a;1;b;c;d;e;f;g;h"_qs
-                                         << QStringList{u"a"_qs, u"1"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f;g;h"_qs};
-    QTest::newRow("too few fields") << u"a;1;b"_qs
-                                    << QStringList{u"a"_qs, u"1"_qs, u"b"_qs, {}, {}, {}, {}};
+                                  << QStringList{u"たろう"_qs, u"3"_qs, u"ごはん"_qs, {},
+                                                 u"焼き魚"_qs, {},      u"すし"_qs};
+    QTest::newRow("surplus in column 6")
+        << u"a;1;b;c;d;e;f;g;h"_qs
+        << QStringList{u"a"_qs, u"1"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f;g;h"_qs};
+    QTest::newRow("too few fields") << u"a;1;b"_qs << QStringList{u"a"_qs, u"1"_qs, u"b"_qs, {}, {}, {}, {}};
     QTest::newRow("no separator") << u"はなこ"_qs << QStringList{u"はなこ"_qs, {}, {}, {}, {}, {}, {}};
 }
 
