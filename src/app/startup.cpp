@@ -37,12 +37,10 @@ void prepareApplication(QApplication& app)
     QApplication::setOrganizationName(QStringLiteral("Nibnib"));
     QApplication::setApplicationName(QStringLiteral("にぶにぶ"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
-    // Every window of the program shows this icon. The sizes are given, so no picture is read
-    // before the window system asks for one.
+    // Every window of the program shows this icon; the desktop menu has its own larger ones.
     QIcon icon;
     icon.addFile(QStringLiteral(":/pictures/icon-48.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/pictures/icon-128.png"), QSize(128, 128));
-    icon.addFile(QStringLiteral(":/pictures/icon.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
     // The program's texts are Japanese: prefer a CJK font wherever a font is named.
     const QString japanese = QStringLiteral("Noto Sans CJK JP");
