@@ -32,7 +32,7 @@ QString nameOf(int position)
 // the champion. The read, the comparison and the rewrite happen under the file's lock, so two
 // programs sharing the folder never overwrite a higher record with a lower one. Every failure
 // ends the file steps quietly; the champion then stays as far as it was read.
-void refreshChampion(SharedState& s)
+void refreshChampion(SharedState& s, const QString& pupilName)
 {
     const QString path = s.streakFilePath();
     if (!FileExists(path))
@@ -57,10 +57,10 @@ void refreshChampion(SharedState& s)
     if (!lock.isLocked())
         return; // without the lock another program may be writing a higher record
     bool encoded = false;
-    const QByteArray bytes = encodeCp932(streakFileText(s.NameText, s.PlayerBestStreak), &encoded);
+    const QByteArray bytes = encodeCp932(streakFileText(pupilName, s.PlayerBestStreak), &encoded);
     if (!encoded || !writeRecordFile(path, bytes))
         return;
-    s.ChampionName = s.NameText;
+    s.ChampionName = pupilName;
     s.ChampionStreak = s.PlayerBestStreak;
 }
 
@@ -78,7 +78,10 @@ void Classroom::UpdateNoviceQuizScoreboard()
 void Classroom::updateScoreboard(QuizLevel level)
 {
     m_state.ChampionName.clear();
-    refreshChampion(m_state);
+    // A new record goes to the pupil who signed in, even when the name box has been typed in
+    // since; before any sign-in the name box's text stands for the pupil.
+    const QString& pupil = m_records.signedInName.isEmpty() ? m_state.NameText : m_records.signedInName;
+    refreshChampion(m_state, pupil);
     m_state.board(level).ScoreText = scoreboardLine(m_state.CurrentStreak, m_state.PlayerBestStreak,
                                                     m_state.ChampionName, m_state.ChampionStreak);
     Q_EMIT quizChanged(level);

@@ -204,6 +204,7 @@ void Classroom::NibnibIniFinCommand_Click()
         emitPages();
     };
     m_records.toldNotSaved = false;
+    m_records.signedInName.clear();
 
     // 1: the best-menu table starts empty.
     for (BestMenuSlot& slot : m_state.BestMenu.slots)
@@ -223,6 +224,7 @@ void Classroom::NibnibIniFinCommand_Click()
     }
     // The name as the file will hold it (〜 as ～ and so on), so that it is found again.
     const QString name = toCp932Twins(typed);
+    m_records.signedInName = name;
 
     // 3
     m_pages.setEnabled(PageNoviceQuiz, true);
@@ -248,6 +250,7 @@ void Classroom::NibnibIniFinCommand_Click()
             const Stored stored = storePupilRow(m_state, m_records, fresh, true);
             switch (stored.result) {
             case StoreResult::Full:
+                m_records.signedInName.clear();
                 closePages();
                 Q_EMIT noticeRequested(Notice::ClassFull);
                 return;
@@ -319,6 +322,7 @@ void Classroom::applyChosenFolder(const QString& folder)
     }
     m_records.unreadable = false;
     m_records.toldNotSaved = false;
+    m_records.signedInName.clear();
     // The previous pupil's pages close until the next sign-in.
     m_pages.setEnabled(PageIntro, true);
     m_pages.setEnabled(PageNoviceQuiz, false);

@@ -1,6 +1,8 @@
 #pragma once
 // What the record operations keep between calls besides the shared state.
 
+#include <QString>
+
 namespace nibnib {
 
 struct RecordsContext
@@ -11,6 +13,9 @@ struct RecordsContext
     // The pupil has been told that a record could not be stored; not told again until a
     // save succeeds, someone signs in or the data folder changes.
     bool toldNotSaved = false;
+    // The name the pupil signed in with, as the files hold it; empty when nobody is signed in.
+    // A new record run is credited to this name, not to whatever the name box holds by then.
+    QString signedInName;
 };
 
 } // namespace nibnib

@@ -263,6 +263,28 @@ private Q_SLOTS:
         QCOMPARE(c->state().NoviceQuiz.ScoreText, longLine(0, 2, QStringLiteral("太郎"), 9));
     }
 
+    void recordGoesToTheSignedInPupilNotToLaterTyping()
+    {
+        // The teacher empties the champion record while 花子 (best run 5) is signed in and the
+        // name box already shows the next pupil's first letter.
+        QTemporaryDir dir;
+        auto c = makeClassroom(dir.path());
+        writeBytes(c->state().menuFilePath(),
+                   cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n花子;5;;;;;\r\n")));
+        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
+        c->formLoad();
+        c->setNameText(QStringLiteral("花子"));
+        c->NibnibIniFinCommand_Click();
+        QCOMPARE(c->state().PlayerBestStreak, qint16(5));
+        writeBytes(c->state().streakFilePath(), Header + ";0\r\n");
+        c->NibnibIniNameCombo_Change(QStringLiteral("太"));
+
+        c->EnsureRecordFiles();
+
+        QCOMPARE(readBytes(c->state().streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
+        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("花子"), 5));
+    }
+
     void bestRunsHighestFirstWithTheChampion()
     {
         QTemporaryDir dir;
