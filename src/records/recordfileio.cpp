@@ -2,6 +2,7 @@
 #include "recordfileio_p.h"
 
 #include <algorithm>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,9 @@ namespace {
 constexpr int StaleLockMs = 10000;
 // How long a save waits for another program's save to finish.
 constexpr int LockWaitMs = 4000;
+// A lock file without its owner's details was left by a program that was stopped between
+// making the file and writing into it (it takes microseconds); it is broken after this long.
+constexpr qint64 EmptyLockGraceMs = 1000;
 
 bool replaceWithSaveFile(const QString& path, const QByteArray& bytes)
 {
@@ -140,6 +144,20 @@ bool writeRecordFile(const QString& path, const QByteArray& bytes)
     return writeInPlace(path, bytes);
 }
 
+namespace {
+
+bool leftEmpty(const QLockFile& lock, const QString& lockPath)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false;
+    const QFileInfo info(lockPath);
+    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > EmptyLockGraceMs;
+}
+
+} // namespace
+
 RecordFileLock::RecordFileLock(const QString& recordPath)
     : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
 {
@@ -154,6 +172,8 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
         // file cannot be made at all (gone, read-only) answers at once.
         if (m_lock->error() != QLockFile::LockFailedError)
             break;
+        if (leftEmpty(*m_lock, recordPath + QStringLiteral(".lock")))
+            m_lock->removeStaleLockFile();
         QThread::msleep(pauseMs);
         pauseMs = std::min(pauseMs * 2, 50);
     }

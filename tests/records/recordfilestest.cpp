@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void fullDisk();
     void renameRefusedWritesInPlace();
     void heldLockStopsSave();
+    void staleLockIsBroken_data();
     void staleLockIsBroken();
     void recordsNotRead();
 
@@ -595,20 +597,35 @@ void RecordFilesTest::heldLockStopsSave()
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
 }
 
+void RecordFilesTest::staleLockIsBroken_data()
+{
+    QTest::addColumn<QByteArray>("lockContents");
+    QTest::addColumn<int>("ageSeconds");
+    // A lock left by a program on another PC that went off in the middle of a save.
+    QTest::newRow("another PC, 20 s ago") << QByteArray("4242\nnibnib\nanother-pc\n") << 20;
+    // A program stopped between making the lock file and writing its details into it: nobody
+    // can tell whose it is, but nobody takes seconds to write three lines.
+    QTest::newRow("left empty, 3 s ago") << QByteArray() << 3;
+}
+
 void RecordFilesTest::staleLockIsBroken()
 {
+    QFETCH(QByteArray, lockContents);
+    QFETCH(int, ageSeconds);
     writeBytes(menuPath(), H);
-    // A lock left by a program on another PC that went off in the middle of a save, 20 s ago.
     const QString lockPath = menuPath() + u".lock"_qs;
-    writeBytes(lockPath, "4242\nnibnib\nanother-pc\n");
+    writeBytes(lockPath, lockContents);
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-20), QFileDevice::FileModificationTime));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     lock.close();
     auto p = pc();
+    QElapsedTimer waited;
+    waited.start();
     signIn(*p, HanakoName);
     QVERIFY(p->notices.isEmpty());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+    QVERIFY2(waited.elapsed() < 3000, "a lock nobody holds must not keep the pupil waiting");
 }
 
 void RecordFilesTest::recordsNotRead()
