@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -43,7 +44,8 @@ Volume toVolume(const QStorageInfo& info)
     volume.rootPath = info.rootPath();
     volume.name = info.name();
     volume.fileSystemType = info.fileSystemType();
-    volume.valid = info.isValid();
+    // A single file mounted on its own (containers do that with /etc/hosts) holds no folder.
+    volume.valid = info.isValid() && QFileInfo(info.rootPath()).isDir();
     volume.ready = info.isReady();
     volume.readOnly = info.isReadOnly();
     return volume;
