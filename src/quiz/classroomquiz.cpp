@@ -28,34 +28,43 @@ QString nameOf(int position)
     return food ? food->name.toString() : QString();
 }
 
+// Reads the streak record file into the shared state: the split fields, then the count and the
+// champion's name. False when any of it fails; what was read so far stays.
+bool readChampion(SharedState& s, const QString& path)
+{
+    const RecordFileBytes file = readRecordFile(path);
+    if (file.status != ReadStatus::Ok)
+        return false;
+    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(file.bytes));
+    if (!record)
+        return false;
+    s.StreakRecord[1][0] = record->nameField;
+    s.StreakRecord[1][1] = record->countField;
+    const std::optional<qint16> count = streakCount(record->countField);
+    if (!count)
+        return false;
+    s.ChampionStreak = *count;
+    s.ChampionName = record->nameField;
+    return true;
+}
+
 // Reads the streak record file and, when the pupil's best run beats the record, makes the pupil
-// the champion. The read, the comparison and the rewrite happen under the file's lock, so two
-// programs sharing the folder never overwrite a higher record with a lower one. Every failure
-// ends the file steps quietly; the champion then stays as far as it was read.
+// the champion. Reading needs no lock (a rewrite replaces the file whole); the comparison that
+// leads to a rewrite is made again under the file's lock, so two programs sharing the folder
+// never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
+// the champion then stays as far as it was read.
 void refreshChampion(SharedState& s, const QString& pupilName)
 {
     const QString path = s.streakFilePath();
     if (!FileExists(path))
         return; // nothing is created here
-    const RecordFileLock lock(path);
-    const RecordFileBytes file = readRecordFile(path);
-    if (file.status != ReadStatus::Ok)
-        return;
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(file.bytes));
-    if (!record)
-        return;
-    s.StreakRecord[1][0] = record->nameField;
-    s.StreakRecord[1][1] = record->countField;
-    const std::optional<qint16> count = streakCount(record->countField);
-    if (!count)
-        return;
-    s.ChampionStreak = *count;
-    s.ChampionName = record->nameField;
-
-    if (s.PlayerBestStreak <= s.ChampionStreak)
+    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return; // an equal run does not take the record
+    const RecordFileLock lock(path);
     if (!lock.isLocked())
         return; // without the lock another program may be writing a higher record
+    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
+        return;
     bool encoded = false;
     const QByteArray bytes = encodeCp932(streakFileText(pupilName, s.PlayerBestStreak), &encoded);
     if (!encoded || !writeRecordFile(path, bytes))
