@@ -37,6 +37,8 @@ void prepareApplication(QApplication& app)
     QApplication::setOrganizationName(QStringLiteral("Nibnib"));
     QApplication::setApplicationName(QStringLiteral("にぶにぶ"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    // Lets the desktop tie the window to the program's desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.nibnib.Nibnib"));
     // Every window of the program shows this icon; the desktop menu has its own larger ones.
     QIcon icon;
     icon.addFile(QStringLiteral(":/pictures/icon-48.png"), QSize(48, 48));

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree and prints their figures, one after another:
+#   1. start-up to first paint and peak memory against an empty 794 x 568 window (on a real X
+#      display: under xvfb-run when there is none),
+#   2. the CPU time of each pupil action in the core, in memory and on the disk,
+#   3. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
+set -euo pipefail
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$src/scripts/setup-debian.sh"
+cmake --preset release -S "$src" >/dev/null
+cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions
+bin="$src/build/release/bench"
+echo "=== start-up"
+if [ -n "${DISPLAY:-}" ]; then
+  "$bin/startup/bench_startup" "${STARTUP_RUNS:-9}"
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/startup/bench_startup" "${STARTUP_RUNS:-9}"
+fi
+echo "=== pupil actions"
+"$bin/actions/bench_actions"
+echo "=== a class on one folder"
+cmake --build --preset release --target stress_class_full
