@@ -94,16 +94,6 @@ void chooseDish(QComboBox* combo, const QString& dish)
     QTRY_VERIFY(!view->isVisible());
 }
 
-QString longLine(int current, int best, const QString& champion, int run)
-{
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
-                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
-        .arg(current)
-        .arg(best)
-        .arg(champion)
-        .arg(run);
-}
-
 } // namespace
 
 class EndToEndTest : public QObject
@@ -187,7 +177,7 @@ void EndToEndTest::classroomRoad()
             QVERIFY2(name->text().isEmpty(), qPrintable(QStringLiteral("slot %1 was not sorted").arg(slot)));
         }
         QCOMPARE(program.classroom->state().CurrentStreak, qint16(2));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longLine(2, 2, Pupil, 2));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longScoreLine(2, 2, Pupil, 2));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty(), false);
         QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFinCommand")), Qt::LeftButton);
         QCOMPARE(tabs->currentIndex(), 0);
@@ -249,7 +239,7 @@ void EndToEndTest::classroomRoad()
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
         QVERIFY(!control<QLabel>(menu, QStringLiteral("NibnibBestImage(0)"))->pixmap().isNull());
         QCOMPARE(control<QLabel>(w->tabs()->widget(2), QStringLiteral("NibnibQuizScoreLabel"))->text(),
-                 longLine(0, 2, Pupil, 2));
+                 longScoreLine(0, 2, Pupil, 2));
         w->close();
     }
     QDir::setCurrent(before);

@@ -108,16 +108,6 @@ QPoint centreInWindow(QWidget* widget, QWidget* window)
     return widget->mapTo(window, widget->rect().center());
 }
 
-QString longLine(int current, int best, const QString& champion, int run)
-{
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
-                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
-        .arg(current)
-        .arg(best)
-        .arg(champion)
-        .arg(run);
-}
-
 } // namespace
 
 class QuizPageTest : public QObject
@@ -226,7 +216,7 @@ private Q_SLOTS:
         }
         QCOMPARE(road->app->beeper.count, 0);
         QVERIFY(road->control(level, "RetryCommand")->isEnabled());
-        QCOMPARE(road->score(level), longLine(1, 1, QStringLiteral("花子"), 1));
+        QCOMPARE(road->score(level), longScoreLine(1, 1, QStringLiteral("花子"), 1));
         QVERIFY(!road->target(level, 0)->pixmap().isNull());
         const QString ini = recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.ini"));
         const QString dat = recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.dat"));
@@ -237,7 +227,7 @@ private Q_SLOTS:
         QTest::mouseClick(road->control(level, "RetryCommand"), Qt::LeftButton);
         QCOMPARE(road->foodName(level, 3)->text(), QStringLiteral("牛乳"));
         QVERIFY(!road->control(level, "RetryCommand")->isEnabled());
-        QCOMPARE(road->score(level), longLine(1, 1, QStringLiteral("花子"), 1));
+        QCOMPARE(road->score(level), longScoreLine(1, 1, QStringLiteral("花子"), 1));
 
         // The beginner page shows the same champion at its next update.
         QTest::mouseClick(road->control(level, "FinCommand"), Qt::LeftButton);
@@ -248,7 +238,7 @@ private Q_SLOTS:
         QTest::mouseClick(road->control(QuizLevel::Novice, "RetryCommand"), Qt::LeftButton);
         QVERIFY(!road->control(QuizLevel::Novice, "RetryCommand")->isEnabled()); // clean: nothing to deal
         QTest::mouseClick(road->control(QuizLevel::Novice, "FinCommand"), Qt::LeftButton);
-        QCOMPARE(road->score(QuizLevel::Novice), longLine(1, 1, QStringLiteral("花子"), 1));
+        QCOMPARE(road->score(QuizLevel::Novice), longScoreLine(1, 1, QStringLiteral("花子"), 1));
     }
 
     void dragRoad()
@@ -272,7 +262,7 @@ private Q_SLOTS:
         for (int slot = 0; slot < BoardSlots; ++slot)
             QCOMPARE(road->foodName(level, slot)->text(), QString());
         QVERIFY(road->control(level, "RetryCommand")->isEnabled());
-        QCOMPARE(road->score(level), longLine(1, 1, QStringLiteral("花子"), 1));
+        QCOMPARE(road->score(level), longScoreLine(1, 1, QStringLiteral("花子"), 1));
 
         // A wrong drop: two beeps and the food is back.
         QTest::mouseClick(road->control(level, "RetryCommand"), Qt::LeftButton);

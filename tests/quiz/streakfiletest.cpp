@@ -18,23 +18,6 @@ namespace {
 
 const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
-QString shortLine(int current, int best)
-{
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。")
-        .arg(current)
-        .arg(best);
-}
-
-QString longLine(int current, int best, const QString& champion, int run)
-{
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
-                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
-        .arg(current)
-        .arg(best)
-        .arg(champion)
-        .arg(run);
-}
-
 std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
 {
     auto c = makeClassroom(folder);
@@ -83,45 +66,45 @@ private Q_SLOTS:
 
         const QByteArray asCreated = Header + ";0\r\n";
         // ChampionStreak is 9 before each call: a failed read keeps it.
-        QTest::newRow("as created, best 0") << asCreated << 0 << shortLine(0, 0) << QByteArray() << 0;
-        QTest::newRow("as created, best 1") << asCreated << 1 << longLine(0, 1, QStringLiteral("花子"), 1)
+        QTest::newRow("as created, best 0") << asCreated << 0 << shortScoreLine(0, 0) << QByteArray() << 0;
+        QTest::newRow("as created, best 1") << asCreated << 1 << longScoreLine(0, 1, QStringLiteral("花子"), 1)
                                             << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
-        QTest::newRow("header only") << Header << 3 << shortLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("empty file") << QByteArray() << 3 << shortLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("header only") << Header << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("empty file") << QByteArray() << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
         QTest::newRow("no ; in the record") << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3
-                                            << shortLine(0, 3) << QByteArray() << 9;
+                                            << shortScoreLine(0, 3) << QByteArray() << 9;
         QTest::newRow("count not a number") << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3
-                                            << shortLine(0, 3) << QByteArray() << 9;
+                                            << shortScoreLine(0, 3) << QByteArray() << 9;
         QTest::newRow("count above the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortScoreLine(0, 3)
             << QByteArray() << 9;
         QTest::newRow("count below the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortScoreLine(0, 3)
             << QByteArray() << 9;
         QTest::newRow("second ; makes the count no number")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortLine(0, 3)
+            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortScoreLine(0, 3)
             << QByteArray() << 9;
         QTest::newRow("empty name, count 5, best 5")
-            << QByteArray(Header + ";5\r\n") << 5 << shortLine(0, 5) << QByteArray() << 5;
+            << QByteArray(Header + ";5\r\n") << 5 << shortScoreLine(0, 5) << QByteArray() << 5;
         QTest::newRow("empty name, count 5, best 6")
-            << QByteArray(Header + ";5\r\n") << 6 << longLine(0, 6, QStringLiteral("花子"), 6)
+            << QByteArray(Header + ";5\r\n") << 6 << longScoreLine(0, 6, QStringLiteral("花子"), 6)
             << QByteArray(Header + cp932(QStringLiteral("花子; 6\r\n"))) << 6;
         QTest::newRow("spaces around the count")
             << QByteArray(Header + cp932(QStringLiteral("太郎;  7 \r\n"))) << 3
-            << longLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
         QTest::newRow("equal run keeps the champion")
             << QByteArray(Header + cp932(QStringLiteral("太郎; 7\r\n"))) << 7
-            << longLine(0, 7, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+            << longScoreLine(0, 7, QStringLiteral("太郎"), 7) << QByteArray() << 7;
         QTest::newRow("one more takes the record")
             << QByteArray(Header + cp932(QStringLiteral("太郎; 7\r\n"))) << 8
-            << longLine(0, 8, QStringLiteral("花子"), 8)
+            << longScoreLine(0, 8, QStringLiteral("花子"), 8)
             << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
         QTest::newRow("line ends LF only, last line without end")
-            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3 << longLine(0, 3, QStringLiteral("太郎"), 12)
+            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3 << longScoreLine(0, 3, QStringLiteral("太郎"), 12)
             << QByteArray() << 12;
         QTest::newRow("lines after the record are not read")
             << QByteArray(Header + cp932(QStringLiteral("太郎; 2\r\n次郎; 30\r\n"))) << 3
-            << longLine(0, 3, QStringLiteral("花子"), 3)
+            << longScoreLine(0, 3, QStringLiteral("花子"), 3)
             << QByteArray(Header + cp932(QStringLiteral("花子; 3\r\n"))) << 3;
     }
     void scoreboardFromTheFile()
@@ -156,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->state().ChampionName, QString());
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortLine(0, 3));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 3));
         QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
     }
 
@@ -167,7 +150,7 @@ private Q_SLOTS:
         c->state().ChampionStreak = 3;
         c->state().ChampionName = QStringLiteral("太郎");
         c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortLine(2, 4));
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(2, 4));
         QCOMPARE(c->state().ChampionName, QString());
         QCOMPARE(c->state().ChampionStreak, 3);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
@@ -188,7 +171,7 @@ private Q_SLOTS:
         makeChangeableAgain(path);
 
         QCOMPARE(after, file);
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
         QCOMPARE(c->state().ChampionName, QStringLiteral("太郎"));
         QCOMPARE(c->state().ChampionStreak, 2);
     }
@@ -207,7 +190,7 @@ private Q_SLOTS:
         c->UpdateQuizScoreboard();
 
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
     }
 
     void nameThatTheFileCannotHoldIsNotWritten()
@@ -219,7 +202,7 @@ private Q_SLOTS:
         writeBytes(path, file);
         c->UpdateQuizScoreboard();
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 5));
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 5));
     }
 
     void bothPagesShowTheSameChampion()
@@ -229,21 +212,21 @@ private Q_SLOTS:
         writeBytes(c->state().streakFilePath(), Header + ";0\r\n");
         c->UpdateQuizScoreboard();
         c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 0));
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 0));
 
         // A record set on the beginner page shows on the advanced page at its next update.
         c->state().PlayerBestStreak = 2;
         c->state().CurrentStreak = 2;
         c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, longLine(2, 2, QStringLiteral("花子"), 2));
-        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 0));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 0));
         c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
 
         // Another pupil in another program with a higher run: both read it afresh.
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
         c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(2, 2, QStringLiteral("次郎"), 11));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(2, 2, QStringLiteral("次郎"), 11));
     }
 
     void ensuringTheFilesRefreshesTheAdvancedScoreboardOnly()
@@ -252,15 +235,15 @@ private Q_SLOTS:
         auto c = pupil(dir.path(), QStringLiteral("花子"), 2);
         c->UpdateQuizScoreboard();
         c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortLine(0, 2));
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 2));
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 9\r\n")));
 
         c->EnsureRecordFiles();
 
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 2, QStringLiteral("太郎"), 9));
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortLine(0, 2));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 2));
         c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, longLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
     }
 
     void recordGoesToTheSignedInPupilNotToLaterTyping()
@@ -282,7 +265,7 @@ private Q_SLOTS:
         c->EnsureRecordFiles();
 
         QCOMPARE(readBytes(c->state().streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
-        QCOMPARE(c->state().Quiz.ScoreText, longLine(0, 5, QStringLiteral("花子"), 5));
+        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("花子"), 5));
     }
 
     void bestRunsHighestFirstWithTheChampion()

@@ -24,10 +24,7 @@ using namespace nibnib::test;
 
 namespace {
 
-// "氏名;得点;メニュー１;...;メニュー５" in CP932.
-const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+const QByteArray H = menuHeaderBytes();
 const QByteArray Taro("\x82\xbd\x82\xeb\x82\xa4"); // たろう
 const QByteArray Hanako("\x89\xd4\x8eq");          // 花子
 const QString TaroName = u"たろう"_qs;

@@ -15,9 +15,7 @@ using namespace nibnib;
 using namespace nibnib::test;
 
 namespace {
-const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+const QByteArray H = menuHeaderBytes();
 // A pupil stored before, with bytes CP932 does not define: must come through untouched.
 const QByteArray Keeper("\x82\xbd\x82\xeb\x82\xa4\x85\x40;7;\x82\xb2\x82\xcd\x82\xf1;;;;\r\n");
 const QString Driver = QStringLiteral(RECORDS_DRIVER);

@@ -19,9 +19,7 @@ using namespace nibnib;
 using namespace nibnib::test;
 
 namespace {
-const QByteArray H("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
-                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+const QByteArray H = menuHeaderBytes();
 const QByteArray StreakHeaderOnly("\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n;0\r\n");
 } // namespace
 

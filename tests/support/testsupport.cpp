@@ -37,6 +37,31 @@ QByteArray cp932(const QString& text)
     return encoder.encode(text);
 }
 
+const QByteArray& menuHeaderBytes()
+{
+    static const QByteArray header("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
+                                   "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
+                                   "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
+    return header;
+}
+
+// The spaces are part of the lines: ASCII ones around the numbers, ideographic ones (U+3000)
+// after the full stops.
+QString shortScoreLine(int current, int best)
+{
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。").arg(current).arg(best);
+}
+
+QString longScoreLine(int current, int best, const QString& champion, int run)
+{
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 "
+                          "回です。\u3000\u3000\u3000\u3000最高連続正解回数は、 %3 さんの %4 回です。")
+        .arg(current)
+        .arg(best)
+        .arg(champion)
+        .arg(run);
+}
+
 std::unique_ptr<Classroom> makeClassroom(const QString& dataFolder)
 {
     auto classroom = std::make_unique<Classroom>();

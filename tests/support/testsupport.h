@@ -49,6 +49,14 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // CP932 text, for fixtures written as readable Japanese (the tests compare against bytes too).
 QByteArray cp932(const QString& text);
 
+// The menu record file's first line "氏名;得点;メニュー１;…;メニュー５" with CR LF, as CP932 bytes
+// written out by hand (not made by the program's own encoder).
+const QByteArray& menuHeaderBytes();
+
+// The scoreboard lines as a pupil reads them: the short one, and the long one with the champion.
+QString shortScoreLine(int current, int best);
+QString longScoreLine(int current, int best, const QString& champion, int run);
+
 // A Classroom in its start-up state whose data folder is the given one.
 std::unique_ptr<Classroom> makeClassroom(const QString& dataFolder);
 
