@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
@@ -57,12 +58,14 @@ private:
     bool m_done = false;
 };
 
-int child(int argc, char** argv, bool real, qint64 spawnedNs)
+enum class Mode { Real, Baseline, BaselineWithText };
+
+int child(int argc, char** argv, Mode mode, qint64 spawnedNs)
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // keep the bench out of the user's settings
     FirstPaint watcher(spawnedNs);
-    if (real) {
+    if (mode == Mode::Real) {
         nibnib::prepareApplication(app);
         nibnib::Program program = nibnib::StartUp();
         program.mainWindow->installEventFilter(&watcher);
@@ -70,6 +73,12 @@ int child(int argc, char** argv, bool real, qint64 spawnedNs)
     }
     QMainWindow window;
     window.setFixedSize(794, 568);
+    if (mode == Mode::BaselineWithText) {
+        // The same empty window with one line of Japanese in the program's font: what loading
+        // the font alone costs, for reading the figures.
+        nibnib::prepareApplication(app);
+        window.setCentralWidget(new QLabel(QStringLiteral("にぶにぶ　栄養クイズ"), &window));
+    }
     window.installEventFilter(&watcher);
     window.show();
     return app.exec();
@@ -110,16 +119,25 @@ double median(QList<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && (qstrcmp(argv[1], "--real") == 0 || qstrcmp(argv[1], "--baseline") == 0))
-        return child(argc, argv, qstrcmp(argv[1], "--real") == 0, QByteArray(argv[2]).toLongLong());
+    if (argc == 3) {
+        const QByteArray mode(argv[1]);
+        const qint64 spawned = QByteArray(argv[2]).toLongLong();
+        if (mode == "--real")
+            return child(argc, argv, Mode::Real, spawned);
+        if (mode == "--baseline")
+            return child(argc, argv, Mode::Baseline, spawned);
+        if (mode == "--baseline-text")
+            return child(argc, argv, Mode::BaselineWithText, spawned);
+    }
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
     const QString self = QCoreApplication::applicationFilePath();
-    QList<double> realMs, realRss, baseMs, baseRss;
+    QList<double> realMs, realRss, baseMs, baseRss, textMs, textRss;
     for (int i = 0; i < runs; ++i) {
-        Run real, base; // alternate, so slow moments of the machine hit both alike
-        if (!runChild(self, QStringLiteral("--baseline"), base) || !runChild(self, QStringLiteral("--real"), real)) {
+        Run real, base, text; // alternate, so slow moments of the machine hit all alike
+        if (!runChild(self, QStringLiteral("--baseline"), base) || !runChild(self, QStringLiteral("--real"), real)
+            || !runChild(self, QStringLiteral("--baseline-text"), text)) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
@@ -127,6 +145,8 @@ int main(int argc, char** argv)
         realRss << real.rssKiB;
         baseMs << base.ms;
         baseRss << base.rssKiB;
+        textMs << text.ms;
+        textRss << text.rssKiB;
     }
     const double rm = median(realMs), bm = median(baseMs), rr = median(realRss), br = median(baseRss);
     std::printf("start-up to first paint, median of %d runs (platform: %s)\n", runs,
@@ -136,5 +156,8 @@ int main(int argc, char** argv)
     std::printf("%-28s %12.1f %14.1f\n", "empty 794x568 QMainWindow", bm, br / 1024);
     std::printf("%-28s %12.1f %14.1f\n", "nibnib", rm, rr / 1024);
     std::printf("%-28s %12.2f %14.2f   (goal <= 1.5 for both)\n", "ratio", rm / bm, rr / br);
+    std::printf("\nfor reading the ratio: the empty window with one Japanese line in the program's font\n");
+    std::printf("%-28s %12.1f %14.1f\n", "empty window + Japanese", median(textMs), median(textRss) / 1024);
+    std::printf("%-28s %12.2f %14.2f\n", "nibnib / that", rm / median(textMs), rr / median(textRss));
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "intropage.h"
 
 #include "app/classroom.h"
+#include "app/filledshape.h"
 #include "app/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,12 +19,9 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     setObjectName(QStringLiteral("NibnibIntroPage"));
 
     for (const IntroGroupBox& box : IntroLayout::Boxes) {
-        auto* shape = new QFrame(this);
+        auto* shape = new FilledShape(rgbColour(nutrientGroup(box.group)->colour), QColor(0x40, 0x40, 0x40), this);
         shape->setObjectName(indexedName("NibnibIniShape", box.shapeIndex));
         shape->setGeometry(tabPageRect(box.box));
-        shape->setFrameShape(QFrame::Box);
-        shape->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid #404040; }")
-                                 .arg(colourName(nutrientGroup(box.group)->colour)));
         auto* caption = new QLabel(nutrientGroup(box.group)->introCaption.toString(), this);
         caption->setObjectName(indexedName("NibnibIniLabel", box.captionIndex));
         // The caption grows to its text so nothing is cut off; it stays inside its box.
@@ -39,8 +36,7 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
         QRect rect = tabPageRect(heading.rect);
         rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
         label->setGeometry(rect);
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }")
-                                 .arg(colourName(kind->introHeadingColour)));
+        setTextColour(label, kind->introHeadingColour);
     }
     for (int slot = 0; slot < int(IntroLayout::Slots.size()); ++slot) {
         const IntroFoodSlot& s = IntroLayout::Slots[slot];

@@ -85,24 +85,23 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     if (!picture.isNull())
         image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
+    // Regular weight throughout: the splash shows while the program loads, and a second (bold)
+    // face of the large Japanese font would only make that take longer.
     QFont font(QString::fromUtf16(LabelFont));
     auto* product =
         addLabel(frame, "lblProductName", QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
     QFont big = font;
     big.setPointSize(26);
-    big.setBold(true);
     product->setFont(big);
     auto* platform =
         addLabel(frame, "lblPlatform", QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
     QFont medium = font;
     medium.setPointSize(12);
-    medium.setBold(true);
     platform->setFont(medium);
     auto* version = addLabel(frame, "lblVersion", QString::fromUtf16(SplashVersionPrefix) + versionText(),
                              {4680, 2520, 915, 240});
     QFont small = font;
     small.setPointSize(9);
-    small.setBold(true);
     version->setFont(small);
     for (QLabel* label : {product, platform, version})
         fitToText(label);

@@ -1,6 +1,7 @@
 #include "bestmenupage.h"
 
 #include "app/classroom.h"
+#include "app/filledshape.h"
 #include "app/lazypictureicon.h"
 #include "app/uiutil.h"
 #include "catalogue/dishcatalogue.h"
@@ -8,7 +9,8 @@
 #include "menu/menuscoring.h"
 
 #include <QComboBox>
-#include <QFrame>
+#include <QApplication>
+#include <QProxyStyle>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +68,22 @@ void fitWrapped(QLabel* label, int maxBottom)
     label->setGeometry(rect);
 }
 
+// Drops a combo box's list down below it, as a list, instead of opening it over the box around
+// the chosen item (what some styles do).
+class DropDownListStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+
 } // namespace
 
 MousePressButton::MousePressButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
@@ -99,12 +117,12 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     frame->setGeometry(tabPageRect(FrameRect));
 
     // The table is drawn first so that the pictures stand on it.
-    auto* shape = new QFrame(frame);
+    auto* shape = new FilledShape(QColor(0xff, 0xf8, 0xe8), QColor(0x8b, 0x5a, 0x2b), frame, 2, 6);
     shape->setObjectName(QStringLiteral("NibnibBestShape"));
     shape->setGeometry(twipsRect(ShapeRect));
-    shape->setStyleSheet(QStringLiteral("QFrame#NibnibBestShape { background-color: #fff8e8; "
-                                        "border: 2px solid #8b5a2b; border-radius: 6px; }"));
 
+    auto* dropDownStyle = new DropDownListStyle;
+    dropDownStyle->setParent(this);
     for (int i = 0; i < 3; ++i) {
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexedName("NibnibBestImageCombo", i));
@@ -120,7 +138,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
         combo->setAccessibleName(DishCatalogue::heading(i).toString());
         combo->setIconSize(QSize(20, 20));
         // The open list drops down over the empty space below, five dishes high.
-        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        combo->setStyle(dropDownStyle);
         combo->setMaxVisibleItems(5);
         // The open list shows each dish's picture at full size.
         combo->setItemDelegate(new QStyledItemDelegate(combo));

@@ -1,6 +1,7 @@
 #include "quizpage.h"
 
 #include "app/classroom.h"
+#include "app/filledshape.h"
 #include "app/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,11 +31,6 @@ QPixmap foodPicture(int position, const QSize& box)
     return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QString labelStyle(Rgb colour, bool bold)
-{
-    return QStringLiteral("QLabel { color: %1; %2}")
-        .arg(colourName(colour), bold ? QStringLiteral("font-weight: bold; ") : QString());
-}
 
 } // namespace
 
@@ -47,7 +42,7 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     m_score = new QLabel(this);
     m_score->setObjectName(controlName("ScoreLabel"));
     m_score->setGeometry(tabPageRect(QuizLayout::ScoreLabel));
-    m_score->setStyleSheet(labelStyle(QuizLayout::ScoreColour, false));
+    setTextColour(m_score, QuizLayout::ScoreColour);
 
     m_frame = new QGroupBox(QStringLiteral("食べ物を栄養ごとに分類しましょう"), this);
     m_frame->setObjectName(controlName("EiyoFrame"));
@@ -120,13 +115,11 @@ void QuizPage::buildTargets()
         const QString caption = advanced ? nutrientGroup(firstGroup)->quizCaption.toString()
                                          : nutrientClass(kind)->quizCaption.toString();
 
-        auto* square = new QFrame(m_frame);
+        auto* square = new FilledShape(rgbColour(squareColour), QColor(0x40, 0x40, 0x40), m_frame);
         square->setObjectName(controlName("Shape", target));
         const int margin = (QuizLayout::SquareSize - QuizLayout::TargetSize) / 2;
         square->setGeometry(twipsRect(
             {left - margin, QuizLayout::SquareTop, QuizLayout::SquareSize, QuizLayout::SquareSize}));
-        square->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid #404040; }")
-                                  .arg(colourName(squareColour)));
 
         auto* image = new QLabel(m_frame);
         image->setObjectName(controlName("EiyoImage", target));
@@ -160,7 +153,7 @@ void QuizPage::buildTargets()
             const int width = QuizLayout::NoviceCaptionWidth;
             label->setGeometry(twipsRect({left + QuizLayout::TargetSize / 2 - width / 2,
                                           QuizLayout::NoviceCaptionTop, width, QuizLayout::HeadingHeight}));
-            label->setStyleSheet(labelStyle(QuizLayout::ClassColours[kind], true));
+            setTextColour(label, QuizLayout::ClassColours[kind]);
         }
         // The square lies behind its target.
         square->lower();
@@ -173,7 +166,7 @@ void QuizPage::buildTargets()
         heading->setObjectName(controlName("EiyoLabel", rules.targetCount + kind));
         heading->setGeometry(twipsRect(QuizLayout::AdvancedHeadings[kind]));
         heading->setAlignment(Qt::AlignCenter);
-        heading->setStyleSheet(labelStyle(QuizLayout::ClassColours[kind], true));
+        setTextColour(heading, QuizLayout::ClassColours[kind]);
     }
 }
 

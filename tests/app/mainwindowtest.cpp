@@ -1,8 +1,10 @@
 // The real main window: its frame, pages, menus, placement, page locking and the introduction page.
+#include "app/filledshape.h"
 #include "app/placement.h"
 #include "app/startup.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/introlayout.h"
+#include "catalogue/nutrientgroups.h"
 #include "support/testsupport.h"
 
 #include <QAbstractButton>
@@ -141,8 +143,9 @@ void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
         QCOMPARE(image->size(), image->pixmap().deviceIndependentSize().toSize()); // its own size
         const auto box = std::find_if(IntroLayout::Boxes.begin(), IntroLayout::Boxes.end(),
                                       [&](const IntroGroupBox& b) { return b.group == food->group; });
-        auto* shape = find<QWidget>(page, QStringLiteral("NibnibIniShape(%1)").arg(box->shapeIndex));
+        auto* shape = find<FilledShape>(page, QStringLiteral("NibnibIniShape(%1)").arg(box->shapeIndex));
         QVERIFY(shape);
+        QCOMPARE(shape->fillColour(), QColor::fromRgb(nutrientGroup(food->group)->colour));
         QVERIFY2(shape->geometry().contains(image->geometry()), qPrintable(food->name.toString()));
         QVERIFY2(shape->geometry().contains(name->geometry().center()), qPrintable(food->name.toString()));
         QVERIFY(image->isVisible());

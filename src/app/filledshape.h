@@ -1,0 +1,40 @@
+#pragma once
+// A filled rectangle with a thin border: the group boxes, the target squares, the menu table.
+// Painted directly, so the pages need no style sheets (which slow the first paint).
+
+#include "catalogue/nutrientgroups.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace nibnib {
+
+class FilledShape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FilledShape(QColor fill, QColor border, QWidget* parent, int borderWidth = 1, int radius = 0);
+    QColor fillColour() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    QColor m_border;
+    int m_borderWidth;
+    int m_radius;
+};
+
+inline QColor rgbColour(Rgb rgb)
+{
+    return QColor::fromRgb(rgb);
+}
+
+// Text in a colour of its own, through the palette rather than a style sheet.
+void setTextColour(QLabel* label, Rgb rgb);
+
+} // namespace nibnib
