@@ -4,6 +4,6 @@
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$src/scripts/setup-debian.sh"
-cmake --preset release -S "$src" >/dev/null
-cmake --build --preset release -j "$(nproc)" --target nibnib
+# Presets are read from the source folder; the program itself starts in the caller's folder.
+(cd "$src" && cmake --preset release >/dev/null && cmake --build --preset release -j "$(nproc)" --target nibnib)
 exec "$src/build/release/src/app/nibnib"

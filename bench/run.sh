@@ -7,7 +7,8 @@
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$src/scripts/setup-debian.sh"
-cmake --preset release -S "$src" >/dev/null
+cd "$src"
+cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions
 bin="$src/build/release/bench"
 echo "=== start-up"
