@@ -45,21 +45,6 @@ void chooseTab(QTabWidget* tabs, int page)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
 
-// Runs `act` on the modal dialog with this object name as soon as it shows.
-void whenDialogShows(const QString& name, std::function<void(QDialog*)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, act, poll] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->objectName() == name && dialog->isVisible()) {
-            act(dialog);
-            return;
-        }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
-}
-
 // Japanese names arrive through the input method: composed, then committed.
 void typeWithInputMethod(QWidget* edit, const QString& text)
 {
@@ -130,10 +115,11 @@ void EndToEndTest::classroomRoad()
         QTRY_COMPARE(w->frameGeometry().topLeft(), place);
 
         // The teacher: Tools > Options, OK. Both record files appear.
-        whenDialogShows(QStringLiteral("frmOptions"), [](QDialog* d) {
-            QTest::mouseClick(control<QPushButton>(d, QStringLiteral("cmdOK")), Qt::LeftButton);
-        });
-        control<QAction>(w, QStringLiteral("mnuToolsOptions"))->trigger();
+        QVERIFY(whileModal([w] { control<QAction>(w, QStringLiteral("mnuToolsOptions"))->trigger(); },
+                           [](QWidget* d) {
+                               QCOMPARE(d->objectName(), QStringLiteral("frmOptions"));
+                               QTest::mouseClick(control<QPushButton>(d, QStringLiteral("cmdOK")), Qt::LeftButton);
+                           }));
         QVERIFY(QFile::exists(menuFile));
         QVERIFY(QFile::exists(streakFile));
 
@@ -193,13 +179,14 @@ void EndToEndTest::classroomRoad()
         QString hintBars;
         QString scoreWhileHint;
         auto* score = control<QLabel>(menu, QStringLiteral("NibnibBestScoreLabel"));
-        whenDialogShows(QStringLiteral("frmNibnibBestHint"), [&](QDialog* d) {
-            hintBars = control<QLabel>(d, QStringLiteral("NibnibHintTitleLabel(1)"))->text();
-            scoreWhileHint = score->text();
-            QTest::mouseClick(control(d, QStringLiteral("NibnibHintOKCommand")), Qt::LeftButton);
-        });
         auto* ok = control(menu, QStringLiteral("NibnibBestOKCommand"));
-        QTest::mousePress(ok, Qt::RightButton);
+        QVERIFY(whileModal([ok] { QTest::mousePress(ok, Qt::RightButton); },
+                           [&](QWidget* d) {
+                               QCOMPARE(d->objectName(), QStringLiteral("frmNibnibBestHint"));
+                               hintBars = control<QLabel>(d, QStringLiteral("NibnibHintTitleLabel(1)"))->text();
+                               scoreWhileHint = score->text();
+                               QTest::mouseClick(control(d, QStringLiteral("NibnibHintOKCommand")), Qt::LeftButton);
+                           }));
         QTest::mouseRelease(ok, Qt::RightButton);
         QVERIFY(hintBars.count(QStringLiteral("○○")) == 6);
         QCOMPARE(scoreWhileHint, QStringLiteral("この献立の得点は\u3000\u3000点でした。"));

@@ -58,31 +58,18 @@ struct Volumes
 // (so a failed check cannot leave the test hanging). True when the dialog was seen.
 bool withOptions(App& app, const std::function<void(OptionsDialog*)>& drive)
 {
-    auto seen = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [=] {
-        QWidget* modal = nullptr;
-        const QDeadlineTimer deadline(3000);
-        while (!(modal = QApplication::activeModalWidget()) && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (auto* dialog = qobject_cast<OptionsDialog*>(modal)) {
-            *seen = true;
-            drive(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        } else if (modal) {
-            modal->close();
-        }
-        *done = true;
-    });
     QAction* options = app.window->findChild<QAction*>(QStringLiteral("mnuToolsOptions"));
     if (!options)
         return false;
-    options->trigger();
-    const QDeadlineTimer deadline(5000);
-    while (!*done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return *seen;
+    bool seen = false;
+    whileModal([options] { options->trigger(); },
+               [&](QWidget* modal) {
+                   if (auto* dialog = qobject_cast<OptionsDialog*>(modal)) {
+                       seen = true;
+                       drive(dialog);
+                   }
+               });
+    return seen;
 }
 
 QComboBox* driveList(QWidget* dialog)

@@ -33,37 +33,6 @@ namespace {
 const QString NoHelpText =
     QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。");
 
-// Opens something that may show a modal window, runs `drive` on that window once it is up, and
-// closes it afterwards whatever `drive` did (so a failed check cannot leave the test hanging).
-// True when a modal window was seen.
-bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive)
-{
-    auto seen = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [=] {
-        QWidget* modal = nullptr;
-        const QDeadlineTimer deadline(3000);
-        while (!(modal = QApplication::activeModalWidget()) && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (modal) {
-            *seen = true;
-            drive(modal);
-            if (QWidget* still = QApplication::activeModalWidget()) {
-                if (auto* dialog = qobject_cast<QDialog*>(still))
-                    dialog->reject();
-                else
-                    still->close();
-            }
-        }
-        *done = true;
-    });
-    open();
-    const QDeadlineTimer deadline(5000);
-    while (!*done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return *seen;
-}
-
 QAction* action(QWidget* window, const char* name)
 {
     return window->findChild<QAction*>(QLatin1String(name));

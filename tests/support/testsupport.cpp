@@ -1,6 +1,10 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QDialog>
+#include <QDeadlineTimer>
+#include <QApplication>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTest>
@@ -85,6 +89,34 @@ std::unique_ptr<App> startApp(const QString& dataFolder, bool show, std::unique_
             qWarning("main window was not exposed");
     }
     return app;
+}
+
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive)
+{
+    auto seen = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [=] {
+        QWidget* modal = nullptr;
+        const QDeadlineTimer deadline(3000);
+        while (!(modal = QApplication::activeModalWidget()) && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (modal) {
+            *seen = true;
+            drive(modal);
+            if (QWidget* still = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(still))
+                    dialog->reject();
+                else
+                    still->close();
+            }
+        }
+        *done = true;
+    });
+    open();
+    const QDeadlineTimer deadline(5000);
+    while (!*done && !deadline.hasExpired())
+        QTest::qWait(10);
+    return *seen;
 }
 
 } // namespace nibnib::test

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace nibnib::test {
@@ -69,6 +70,11 @@ struct App
 };
 std::unique_ptr<App> startApp(const QString& dataFolder, bool show = true,
                               std::unique_ptr<RandomSource> random = nullptr);
+
+// Opens something that may show a modal window, runs `drive` on that window once it is up, and
+// closes it afterwards whatever `drive` did (so a failed check cannot leave the test hanging).
+// True when a modal window was seen.
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive);
 
 template <typename T = QWidget> T* find(QWidget* root, const QString& objectName)
 {
