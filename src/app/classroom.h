@@ -54,6 +54,9 @@ public:
     // False when the record could not be stored (the pupil has been told).
     bool SaveMenuRecords();
     void EnsureRecordFiles();
+    // True while pupils' records are read from and saved to a menu record file in the data folder;
+    // false in a folder without one (until a teacher sets it up) or with one that could not be read.
+    bool recordsKept() const;
     void NibnibIniFinCommand_Click();
     // OK in the data folder dialog: the chosen folder becomes the data folder.
     void applyChosenFolder(const QString& folder);

@@ -73,6 +73,14 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     m_signIn->setDefault(true);
     m_signIn->setAutoDefault(true);
 
+    m_recordsNote = new QLabel(recordsNotKeptText(), this);
+    m_recordsNote->setObjectName(QStringLiteral("NibnibIniRecordsNote"));
+    m_recordsNote->setWordWrap(true);
+    m_recordsNote->setGeometry(tabPageRect({360, 6600, 4800, 1080}));
+    m_recordsNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(m_recordsNote, 0xC00000);
+    m_recordsNote->hide();
+
     setTabOrder(m_nameCombo, m_signIn);
 
     // Typing raises the change event; choosing from the list does not.
@@ -102,6 +110,9 @@ void IntroPage::fillFoods()
 
 void IntroPage::showNameList()
 {
+    // The name list is read again with the records: the note says whether they are kept.
+    m_recordsNote->setVisible(!m_classroom.recordsKept());
+
     // Refilling the list must not count as typing, and must keep what the pupil has typed.
     const QString text = m_nameCombo->currentText();
     const QSignalBlocker blocker(m_nameCombo);

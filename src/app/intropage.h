@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace nibnib {
@@ -29,6 +30,7 @@ private:
     Classroom& m_classroom;
     QComboBox* m_nameCombo = nullptr;
     QPushButton* m_signIn = nullptr;
+    QLabel* m_recordsNote = nullptr;
 };
 
 } // namespace nibnib

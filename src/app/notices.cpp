@@ -7,6 +7,12 @@ QString noticeTitle(Notice)
     return QStringLiteral("にぶにぶ");
 }
 
+QString recordsNotKeptText()
+{
+    return QStringLiteral("このフォルダーにはきろくのファイルがないので、きろくは保存されません。\n"
+                          "先生へ：「ﾂｰﾙ」→「ｵﾌﾟｼｮﾝ」で「OK」をおしてください。");
+}
+
 QString noticeText(Notice notice)
 {
     switch (notice) {

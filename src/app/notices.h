@@ -15,6 +15,8 @@ enum class Notice {
 };
 
 QString noticeTitle(Notice notice);
+// Shown on the introduction page while no record file keeps the pupils' records.
+QString recordsNotKeptText();
 QString noticeText(Notice notice);
 
 } // namespace nibnib

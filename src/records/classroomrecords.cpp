@@ -61,6 +61,11 @@ struct Stored
 
 } // namespace
 
+bool Classroom::recordsKept() const
+{
+    return m_state.MenuRecordsLoaded && !m_records.unreadable && FileExists(m_state.menuFilePath());
+}
+
 void Classroom::LoadMenuRecords()
 {
     m_state.MenuRecordsLoaded = false;

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void startUpCreatesNoFileAndShowsTheWindow();
     void frameCaptionPagesAndMenus();
     void introductionPageShowsEighteenFoodsInTheirBoxes();
+    void noteWhileNoRecordFileKeepsTheRecords();
     void closingSavesThePlacement_data();
     void closingSavesThePlacement();
     void minimisedCloseKeepsThePreviousPlacement();
@@ -159,6 +160,24 @@ void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
     auto* combo = find<QComboBox>(page, QStringLiteral("NibnibIniNameCombo"));
     QVERIFY(combo->isEditable());
     QVERIFY(combo->currentText().isEmpty());
+}
+
+void MainWindowTest::noteWhileNoRecordFileKeepsTheRecords()
+{
+    // Started where there are no record files (from the desktop menu: the home folder), nothing a
+    // pupil does would be stored: the introduction page says so until a teacher sets the folder up.
+    QTemporaryDir folder;
+    auto app = startApp(folder.path());
+    auto* note = find<QLabel>(app->window.get(), QStringLiteral("NibnibIniRecordsNote"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), recordsNotKeptText());
+    app->classroom->EnsureRecordFiles(); // what closing Tools > Options does
+    QVERIFY(!note->isVisible());
+
+    // A folder that has its record files shows no note.
+    auto again = startApp(folder.path());
+    QVERIFY(!find<QLabel>(again->window.get(), QStringLiteral("NibnibIniRecordsNote"))->isVisible());
 }
 
 void MainWindowTest::closingSavesThePlacement_data()
