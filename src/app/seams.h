@@ -34,10 +34,5 @@ public:
     virtual void beep() = 0;
 };
 
-class SilentBeeper final : public Beeper
-{
-public:
-    void beep() override {}
-};
 
 } // namespace nibnib

@@ -23,13 +23,6 @@ constexpr char16_t AboutVersionPrefix[] = u"ﾊﾞｰｼﾞｮﾝ ";
 constexpr char16_t AboutDescription[] = u"小学校の家庭科の授業に使ってください。";
 constexpr char16_t LabelFont[] = u"ＭＳ Ｐゴシック";
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const TwipRect& rect)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(twipsRect(rect));
-    return label;
-}
 
 // A label grows to its text (keeping its top left corner) so nothing is cut off.
 void fitToText(QLabel* label)
@@ -51,9 +44,9 @@ QPixmap firstPicture(std::initializer_list<QString> paths)
 void centreOnScreen(QWidget* window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), window->size());
-        place.moveCenter(screen->availableGeometry().center());
-        window->move(place.topLeft());
+        QRect where(QPoint(), window->size());
+        where.moveCenter(screen->availableGeometry().center());
+        window->move(where.topLeft());
     }
 }
 
@@ -78,7 +71,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     frame->setFrameShadow(QFrame::Sunken);
 
     // The splash picture; without it the program's icon, and without that an empty place.
-    auto* image = addLabel(frame, "NibnibSplashImage", QString(), {360, 480, 2175, 2655});
+    auto* image = addLabel(frame, QStringLiteral("NibnibSplashImage"), QString(), {360, 480, 2175, 2655});
     image->setAlignment(Qt::AlignCenter);
     const QPixmap picture =
         firstPicture({QStringLiteral(":/pictures/splash.png"), QStringLiteral(":/pictures/icon.png")});
@@ -89,16 +82,16 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     // face of the large Japanese font would only make that take longer.
     QFont font(QString::fromUtf16(LabelFont));
     auto* product =
-        addLabel(frame, "lblProductName", QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
+        addLabel(frame, QStringLiteral("lblProductName"), QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
     QFont big = font;
     big.setPointSize(26);
     product->setFont(big);
     auto* platform =
-        addLabel(frame, "lblPlatform", QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
+        addLabel(frame, QStringLiteral("lblPlatform"), QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
     QFont medium = font;
     medium.setPointSize(12);
     platform->setFont(medium);
-    auto* version = addLabel(frame, "lblVersion", QString::fromUtf16(SplashVersionPrefix) + versionText(),
+    auto* version = addLabel(frame, QStringLiteral("lblVersion"), QString::fromUtf16(SplashVersionPrefix) + versionText(),
                              {4680, 2520, 915, 240});
     QFont small = font;
     small.setPointSize(9);
@@ -129,15 +122,15 @@ AboutDialog::AboutDialog(QWidget* parent)
     if (!picture.isNull())
         icon->setPixmap(picture.scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    auto* title = addLabel(this, "lblTitle", QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
+    auto* title = addLabel(this, QStringLiteral("lblTitle"), QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
     QFont titleFont = title->font();
     titleFont.setPointSize(14);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* version = addLabel(this, "lblVersion", QString::fromUtf16(AboutVersionPrefix) + versionText(),
+    auto* version = addLabel(this, QStringLiteral("lblVersion"), QString::fromUtf16(AboutVersionPrefix) + versionText(),
                              {1050, 780, 4092, 225});
     auto* description =
-        addLabel(this, "lblDescription", QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
+        addLabel(this, QStringLiteral("lblDescription"), QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel* label : {title, version})

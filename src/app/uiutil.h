@@ -1,9 +1,10 @@
 #pragma once
-// Small helpers shared by the pages: control-array names, twips, colours.
+// Small helpers shared by the pages and dialogs: control-array names, twips, placing controls.
 
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"
 
+#include <QLabel>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -35,9 +36,17 @@ inline QRect tabPageRect(const TwipRect& r)
     return {tabPagePoint(r.left, r.top), QSize(twipsToPixels(r.width), twipsToPixels(r.height))};
 }
 
-inline QString colourName(Rgb rgb)
+// Names a control and puts it at its place, given in twips relative to its parent.
+template <typename T> T* place(T* widget, const QString& name, const TwipRect& rect)
 {
-    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
+    widget->setObjectName(name);
+    widget->setGeometry(twipsRect(rect));
+    return widget;
+}
+
+inline QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const TwipRect& rect)
+{
+    return place(new QLabel(text, parent), name, rect);
 }
 
 } // namespace nibnib

@@ -45,14 +45,6 @@ constexpr QSize DishIconSize{64, 64};
 const char* const NoteText = "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
                              "右ボタンをクリックすると、料理の栄養がわかります。";
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const TwipRect& rect)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(twipsRect(rect));
-    return label;
-}
-
 // A wrapped label grows to hold all of its lines: first downwards as far as `maxBottom`, then
 // upwards, keeping its width.
 void fitWrapped(QLabel* label, int maxBottom)

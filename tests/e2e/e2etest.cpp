@@ -199,8 +199,7 @@ void EndToEndTest::classroomRoad()
 
     // The record files, byte for byte: CP932 with CR LF.
     QCOMPARE(readBytes(menuFile),
-             cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n") + Pupil
-                   + QStringLiteral(";2;なべやき;グラタン;;;\r\n")));
+             menuHeaderBytes() + cp932(Pupil + QStringLiteral(";2;なべやき;グラタン;;;\r\n")));
     QCOMPARE(readBytes(streakFile), cp932(QStringLiteral("氏名;得点\r\n") + Pupil + QStringLiteral("; 2\r\n")));
 
     {

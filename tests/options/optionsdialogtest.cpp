@@ -26,8 +26,7 @@ using namespace nibnib::test;
 
 namespace {
 
-const QByteArray MenuHeader =
-    cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+const QByteArray MenuHeader = menuHeaderBytes();
 const QByteArray NewStreakFile = cp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
 
 QString label(const QString& folder)

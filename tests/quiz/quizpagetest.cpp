@@ -24,8 +24,7 @@ Q_DECLARE_METATYPE(nibnib::QuizLevel)
 
 namespace {
 
-const QByteArray MenuHeader =
-    cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"));
+const QByteArray MenuHeader = menuHeaderBytes();
 const QByteArray StreakAsCreated = cp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
 
 QString prefix(QuizLevel level)

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = makeClassroom(dir.path());
         writeBytes(c->state().menuFilePath(),
-                   cp932(QStringLiteral("氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n花子;5;;;;;\r\n")));
+                   menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
         c->formLoad();
         c->setNameText(QStringLiteral("花子"));
