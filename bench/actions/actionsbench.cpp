@@ -137,25 +137,23 @@ Results runActions(const QString& folder, int repetitions)
     Results results;
     auto report = [&](const char* name, Samples samples) { results.push_back({name, std::move(samples)}); };
     Classroom classroom;
-    classroom.initialise(folder);
+    classroom.start(folder);
     classroom.setRandomSource(std::make_unique<SeededRandom>());
-    SharedState& state = classroom.state();
-    const QString menuPath = state.menuFilePath();
-    const QString streakPath = state.streakFilePath();
+    const QString menuPath = classroom.menuFilePath();
+    const QString streakPath = classroom.streakFilePath();
     const QByteArray hundred = classFile(MaxPupilRow);
     const QByteArray ninetyNine = classFile(MaxPupilRow - 1);
     writeFile(menuPath, hundred);
-    classroom.EnsureRecordFiles();
+    classroom.ensureRecordFiles();
     // A champion that the benchmark's pupil does not beat, except where a case says so.
     writeFile(streakPath, encodeCp932(UnbeatenChampion));
     auto signInKnown = [&] {
-        state.NameText = pupilName(50);
-        classroom.NibnibIniFinCommand_Click();
+        classroom.signIn(pupilName(50));
     };
     signInKnown();
 
     const QuizLevel level = QuizLevel::Advanced;
-    QuizBoard& board = state.board(level);
+    const QuizBoard& board = classroom.quiz(level).board();
     auto dealAndPickUp = [&] {
         classroom.deal(level);
         classroom.pickUp(level, 0);
@@ -169,15 +167,18 @@ Results runActions(const QString& folder, int repetitions)
                classroom.putDown(level, (rightTarget(level, board.SelectedGroup) + 1) % 6);
            }));
 
-    // The last answer of a clean board, a new best run: the pupil's row is saved.
+    // The last answer of a clean board, a new best run: the pupil's row is saved. The pupil
+    // signs in afresh each time from a file where the best run is 0.
     auto clearAllButOne = [&] {
+        writeFile(menuPath, hundred);
+        classroom.loadRecords();
+        classroom.signIn(pupilName(51));
         classroom.deal(level);
         for (int slot = 0; slot < BoardSlots - 1; ++slot) {
             classroom.pickUp(level, slot);
             classroom.putDown(level, rightTarget(level, board.SelectedGroup));
         }
         classroom.pickUp(level, BoardSlots - 1);
-        state.CurrentStreak = state.PlayerBestStreak = 0;
     };
     auto lastAnswer = [&] { classroom.putDown(level, rightTarget(level, board.SelectedGroup)); };
     report("board-clearing answer, new best (row saved)", measure(repetitions, clearAllButOne, lastAnswer));
@@ -191,20 +192,19 @@ Results runActions(const QString& folder, int repetitions)
     report("sign-in, known pupil, 100-pupil file", measure(repetitions, nullptr, signInKnown));
     report("sign-in, new pupil into 99-pupil file (saved)", measure(repetitions, [&] {
                writeFile(menuPath, ninetyNine);
-               classroom.LoadMenuRecords();
-               state.NameText = QStringLiteral("新入生");
-           }, [&] { classroom.NibnibIniFinCommand_Click(); }));
+               classroom.loadRecords();
+           }, [&] { classroom.signIn(QStringLiteral("新入生")); }));
     writeFile(menuPath, hundred);
-    classroom.LoadMenuRecords();
+    classroom.loadRecords();
     signInKnown();
 
-    report("put a dish on the table", measure(repetitions, [&] { classroom.NibnibBestRetryCommand_Click(); },
-                                              [&] { classroom.NibnibBestImageCombo_Click(1, 3); }));
+    report("put a dish on the table", measure(repetitions, [&] { classroom.clearMenu(); },
+                                              [&] { classroom.addDish(1, 3); }));
     report("menu score, 5 dishes (row saved)", measure(repetitions, [&] {
-               classroom.NibnibBestRetryCommand_Click();
+               classroom.clearMenu();
                for (int k = 0; k < MenuSlots; ++k)
-                   classroom.NibnibBestImageCombo_Click(k % DishListCount, 1 + k);
-           }, [&] { classroom.NibnibBestOKCommand_MouseDown(Qt::LeftButton); }));
+                   classroom.addDish(k % DishListCount, 1 + k);
+           }, [&] { classroom.scoreMenu(); }));
     return results;
 }
 

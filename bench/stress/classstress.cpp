@@ -55,18 +55,16 @@ void printLine(const QString& text)
 int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t seed)
 {
     Classroom classroom;
-    classroom.initialise(folder);
+    classroom.start(folder);
     classroom.setRandomSource(std::make_unique<SeededRandom>(seed));
     int notices = 0;
     QObject::connect(&classroom, &Classroom::noticeRequested, &classroom, [&](Notice notice) {
         std::fprintf(stderr, "%s: notice %d\n", name.toUtf8().constData(), int(notice));
         ++notices;
     });
-    SharedState& state = classroom.state();
-    classroom.EnsureRecordFiles();
-    state.NameText = name;
-    classroom.NibnibIniFinCommand_Click();
-    if (state.CurrentPlayerRow < 1) {
+    classroom.ensureRecordFiles();
+    classroom.signIn(name);
+    if (classroom.pupilRow() < 1) {
         std::fprintf(stderr, "%s: not signed in\n", name.toUtf8().constData());
         return 3;
     }
@@ -99,38 +97,38 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
             const int wrongAt = oneIn(8) ? below(BoardSlots) : -1;
             for (int slot = 0; slot < BoardSlots; ++slot) {
                 classroom.pickUp(level, slot);
-                const int group = state.board(level).SelectedGroup;
+                const int group = classroom.quiz(level).board().SelectedGroup;
                 int target = 0;
                 const bool right = slot != wrongAt;
                 while (target < quizRules(level).targetCount && isRightAnswer(level, group, target) != right)
                     ++target;
-                const qint16 best = state.PlayerBestStreak;
+                const qint16 best = classroom.run().best;
                 if (slot == BoardSlots - 1)
                     timed([&] { classroom.putDown(level, target); });
                 else
                     classroom.putDown(level, target);
-                if (state.PlayerBestStreak != best)
+                if (classroom.run().best != best)
                     ++saves;
                 if (slot == wrongAt)
                     break;
             }
             ++boards;
         } else {
-            classroom.NibnibBestRetryCommand_Click();
+            classroom.clearMenu();
             const int dishes = 1 + below(MenuSlots);
             for (int k = 0; k < dishes; ++k) {
                 const int list = below(DishListCount);
-                classroom.NibnibBestImageCombo_Click(list, 1 + below(DishCatalogue::count(list)));
+                classroom.addDish(list, 1 + below(DishCatalogue::count(list)));
             }
-            timed([&] { classroom.NibnibBestOKCommand_MouseDown(Qt::LeftButton); });
+            timed([&] { classroom.scoreMenu(); });
             ++menus;
             ++saves;
         }
     }
     QStringList menu;
-    for (const BestMenuSlot& slot : state.BestMenu.slots)
+    for (const BestMenuSlot& slot : classroom.menu().table().slots)
         menu.append(slot.caption);
-    printLine(QStringLiteral("best %1").arg(state.PlayerBestStreak));
+    printLine(QStringLiteral("best %1").arg(classroom.run().best));
     printLine(QStringLiteral("menu ") + menu.join(QLatin1Char(';')));
     printLine(QStringLiteral("boards %1").arg(boards));
     printLine(QStringLiteral("menus %1").arg(menus));

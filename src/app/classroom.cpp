@@ -4,10 +4,7 @@
 
 namespace nibnib {
 
-Classroom::Classroom(QObject* parent)
-    : QObject(parent), m_random(std::make_unique<ClockSeededRandom>())
-{
-}
+Classroom::Classroom(QObject* parent) : QObject(parent), m_random(std::make_unique<ClockSeededRandom>()) {}
 
 Classroom::~Classroom() = default;
 
@@ -21,11 +18,10 @@ void Classroom::setBeeper(Beeper* beeper)
     m_beeper = beeper;
 }
 
-void Classroom::initialise(const QString& currentDirectory)
+void Classroom::start(const QString& currentDirectory)
 {
     m_state.CurrentPlayerRow = 1;
-    m_state.CurrentStreak = 0;
-    m_state.PlayerBestStreak = 0;
+    m_run.reset();
     m_state.DataDirectory = currentDirectory;
     m_state.MenuFileName = QDir::separator() + QStringLiteral("Nibnib.ini");
     m_state.MenuRecordsLoaded = false;
@@ -36,38 +32,31 @@ void Classroom::initialise(const QString& currentDirectory)
         row.fill(QString());
 }
 
-void Classroom::formLoad()
+void Classroom::load()
 {
     m_pages.current = PageIntro;
-    m_pages.setEnabled(PageNoviceQuiz, false);
-    m_pages.setEnabled(PageQuiz, false);
-    m_pages.setEnabled(PageBestMenu, false);
+    m_pages.closePupilPages();
     emitPages();
-    LoadMenuRecords();
-    UpdateQuizScoreboard();
-    UpdateNoviceQuizScoreboard();
+    loadRecords();
+    recordChampionIfBeaten(QuizLevel::Advanced);
+    recordChampionIfBeaten(QuizLevel::Novice);
 }
 
-void Classroom::NibnibSSTab_Click(int page)
+void Classroom::openPage(int page)
 {
-    if (page < 0 || page >= PageCount || !m_pages.enabled[page])
-        return;
-    m_pages.current = page;
-    m_pages.NibnibSSTab_Click();
-    emitPages();
+    if (m_pages.openPage(page))
+        emitPages();
 }
 
-void Classroom::setNameText(const QString& text)
+void Classroom::nameChosen(const QString& text)
 {
     m_state.NameText = text;
 }
 
-void Classroom::NibnibIniNameCombo_Change(const QString& text)
+void Classroom::nameTyped(const QString& text)
 {
     m_state.NameText = text;
-    m_pages.setEnabled(PageNoviceQuiz, false);
-    m_pages.setEnabled(PageQuiz, false);
-    m_pages.setEnabled(PageBestMenu, false);
+    m_pages.closePupilPages();
     emitPages();
 }
 

@@ -84,12 +84,11 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     setTabOrder(m_nameCombo, m_signIn);
 
     // Typing raises the change event; choosing from the list does not.
-    connect(m_nameCombo->lineEdit(), &QLineEdit::textEdited, &m_classroom,
-            &Classroom::NibnibIniNameCombo_Change);
-    connect(m_nameCombo, &QComboBox::currentTextChanged, &m_classroom, &Classroom::setNameText);
+    connect(m_nameCombo->lineEdit(), &QLineEdit::textEdited, &m_classroom, &Classroom::nameTyped);
+    connect(m_nameCombo, &QComboBox::currentTextChanged, &m_classroom, &Classroom::nameChosen);
     // The sign-in button is the window's default button: Enter in the name box presses it.
     connect(m_nameCombo->lineEdit(), &QLineEdit::returnPressed, m_signIn, &QPushButton::click);
-    connect(m_signIn, &QPushButton::clicked, &m_classroom, &Classroom::NibnibIniFinCommand_Click);
+    connect(m_signIn, &QPushButton::clicked, this, [this] { m_classroom.signIn(m_nameCombo->currentText()); });
     connect(&m_classroom, &Classroom::nameListChanged, this, &IntroPage::showNameList);
 }
 

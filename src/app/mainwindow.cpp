@@ -4,6 +4,7 @@
 #include "app/intropage.h"
 #include "app/placement.h"
 #include "app/shellwindows.h"
+#include "app/version.h"
 #include "catalogue/pictures/pictures.h"
 #include "menu/bestmenupage.h"
 #include "options/optionsdialog.h"
@@ -28,7 +29,7 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
 {
     initPictures();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("にぶにぶ    Ver1.1.0"));
+    setWindowTitle(mainWindowCaption());
     setFixedSize(MainWindowSize);
 
     buildMenus();
@@ -49,7 +50,7 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (!m_showingPages)
-            m_classroom.NibnibSSTab_Click(page);
+            m_classroom.openPage(page);
     });
     connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
     connect(&m_classroom, &Classroom::noticeRequested, this,
@@ -91,9 +92,9 @@ void MainWindow::formLoad()
     // 3: the introduction page's foods.
     m_intro->fillFoods();
     // 4 to 7 and 9 are the core's; 8 fills the dish lists in between, as the load's order has it.
-    m_classroom.formLoad();
+    m_classroom.load();
     m_bestMenu->fillDishLists();
-    m_classroom.NibnibBestRetryCommand_Click();
+    m_classroom.clearMenu();
 }
 
 void MainWindow::showPages()
@@ -124,7 +125,7 @@ void MainWindow::mnuToolsOptions_Click()
 {
     OptionsDialog dialog(m_classroom, this);
     dialog.exec();
-    m_classroom.EnsureRecordFiles();
+    m_classroom.ensureRecordFiles();
 }
 
 void MainWindow::mnuHelpContents_Click()
@@ -168,10 +169,10 @@ void MainWindow::Form_Unload()
         return;
     const QRect outer = frameGeometry();
     WindowPlacement placement;
-    placement.leftTwips = outer.left() * TwipsPerPixel;
-    placement.topTwips = outer.top() * TwipsPerPixel;
-    placement.widthTwips = outer.width() * TwipsPerPixel;
-    placement.heightTwips = outer.height() * TwipsPerPixel;
+    placement.leftTwips = pixelsToTwips(outer.left());
+    placement.topTwips = pixelsToTwips(outer.top());
+    placement.widthTwips = pixelsToTwips(outer.width());
+    placement.heightTwips = pixelsToTwips(outer.height());
     const auto settings = openPlacementSettings();
     writePlacement(*settings, placement);
 }

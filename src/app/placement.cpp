@@ -17,7 +17,7 @@ int readTwips(QSettings& settings, const QString& key, int fallback)
 
 QPoint toPixels(int leftTwips, int topTwips)
 {
-    return {leftTwips / TwipsPerPixel, topTwips / TwipsPerPixel};
+    return {twipsToPixels(leftTwips), twipsToPixels(topTwips)};
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Where the main window opens, kept in the per-user settings store between runs.
 
+#include "app/twips.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -11,11 +13,10 @@ class QSettings;
 
 namespace nibnib {
 
-inline constexpr int TwipsPerPixel = 15;
 inline constexpr int MainWidthTwips = 11910;
 inline constexpr int MainHeightTwips = 8520;
 inline constexpr int DefaultPlaceTwips = 1000;
-inline constexpr QSize MainWindowSize{MainWidthTwips / TwipsPerPixel, MainHeightTwips / TwipsPerPixel};
+inline constexpr QSize MainWindowSize{twipsToPixels(MainWidthTwips), twipsToPixels(MainHeightTwips)};
 
 struct WindowPlacement
 {

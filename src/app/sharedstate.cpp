@@ -1,5 +1,7 @@
 #include "sharedstate.h"
 
+#include "quiz/run.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,8 +20,20 @@ QString recordFilePath(const QString& directory, const QString& fileName)
     return QDir::toNativeSeparators(QDir(dir).filePath(name));
 }
 
-QString SharedState::menuFilePath() const { return recordFilePath(DataDirectory, MenuFileName); }
-QString SharedState::streakFilePath() const { return recordFilePath(DataDirectory, StreakFileName); }
+SharedState::SharedState(Run& run, Champion& champion, BestMenuTable& bestMenu)
+    : CurrentStreak(run.current), PlayerBestStreak(run.best), ChampionName(champion.name),
+      ChampionStreak(champion.run), BestMenu(bestMenu)
+{
+}
+
+QString SharedState::menuFilePath() const
+{
+    return recordFilePath(DataDirectory, MenuFileName);
+}
+QString SharedState::streakFilePath() const
+{
+    return recordFilePath(DataDirectory, StreakFileName);
+}
 
 bool FileExists(const QString& path)
 {

@@ -1,43 +1,42 @@
 #pragma once
-// The program-wide state that the pages and dialogs read and write.
+// The values behind the record operations.
 
 #include "menu/bestmenutable.h"
-#include "quiz/quizboard.h"
 #include "records/menurecordtable.h"
 
+#include <array>
 #include <QString>
 #include <QtGlobal>
-#include <array>
 
 namespace nibnib {
 
+struct Run;
+struct Champion;
+
+// The values the record operations read and write: the record table, the data folder and the
+// files' names, the name box's text. The run, the champion and the best-menu table belong to
+// their own objects; the fields named after them here refer to those objects.
 struct SharedState
 {
+    SharedState(Run& run, Champion& champion, BestMenuTable& bestMenu);
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+
     MenuRecordTable MenuRecords;
     qint16 CurrentPlayerRow = 1;
-    qint16 CurrentStreak = 0;
-    qint16 PlayerBestStreak = 0;
-    QString ChampionName;
-    qint16 ChampionStreak = 0;
+    qint16& CurrentStreak;    // Run::current
+    qint16& PlayerBestStreak; // Run::best
+    QString& ChampionName;    // Champion::name
+    qint16& ChampionStreak;   // Champion::run
     std::array<std::array<QString, 3>, 3> StreakRecord;
     QString DataDirectory;
     QString DataDrive;
     QString MenuFileName;
     QString StreakFileName;
     bool MenuRecordsLoaded = false;
-    QuizBoard Quiz;        // QuizDealtFoods, QuizSelectedSlot, QuizSelectedGroup
-    QuizBoard NoviceQuiz;  // NoviceQuizDealtFoods, NoviceQuizSelectedSlot, NoviceQuizSelectedGroup
-    std::array<qint16, 8> MenuGroupCounts{};
+    BestMenuTable& BestMenu; // MenuComposer's table
+    QString NameText;        // the text of the name box
 
-    // State that the original controls carried themselves.
-    BestMenuTable BestMenu; // NibnibBestImage/NibnibBestLabel and NibnibBestScoreLabel
-    QString NameText;       // the text of NibnibIniNameCombo
-
-    QuizBoard& board(QuizLevel level) { return level == QuizLevel::Advanced ? Quiz : NoviceQuiz; }
-    const QuizBoard& board(QuizLevel level) const
-    {
-        return level == QuizLevel::Advanced ? Quiz : NoviceQuiz;
-    }
     QString menuFilePath() const;
     QString streakFilePath() const;
 };

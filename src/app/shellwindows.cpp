@@ -1,6 +1,7 @@
 #include "shellwindows.h"
 
 #include "app/uiutil.h"
+#include "app/version.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -51,12 +52,6 @@ void centreOnScreen(QWidget* window)
 }
 
 } // namespace
-
-QString versionText()
-{
-    return QString::number(NIBNIB_VERSION_MAJOR) + QLatin1Char('.') + QString::number(NIBNIB_VERSION_MINOR) +
-           QLatin1Char('.') + QString::number(NIBNIB_VERSION_PATCH);
-}
 
 SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {

@@ -8,8 +8,6 @@
 
 namespace nibnib {
 
-// The program's version as major, minor and revision joined by "." ("1.1.0").
-QString versionText();
 
 // frmSplash: shown without an owner while the main window loads; start-up shows, repaints and
 // closes it.

@@ -3,6 +3,7 @@
 #include "app/classroom.h"
 #include "app/mainwindow.h"
 #include "app/shellwindows.h"
+#include "app/version.h"
 #include "catalogue/pictures/pictures.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void prepareApplication(QApplication& app)
     initPictures();
     QApplication::setOrganizationName(QStringLiteral("Nibnib"));
     QApplication::setApplicationName(QStringLiteral("にぶにぶ"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setApplicationVersion(versionText());
     // Lets the desktop tie the window to the program's desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nibnib.Nibnib"));
     // Every window of the program shows this icon; the desktop menu has its own larger ones.
@@ -65,7 +66,7 @@ Program StartUp()
     program.classroom = std::make_unique<Classroom>();
     program.beeper = std::make_unique<ApplicationBeeper>();
     program.classroom->setBeeper(program.beeper.get());
-    skipOnFailure([&] { program.classroom->initialise(QDir::currentPath()); });
+    skipOnFailure([&] { program.classroom->start(QDir::currentPath()); });
     skipOnFailure([&] { program.mainWindow = std::make_unique<MainWindow>(*program.classroom); });
     skipOnFailure([&] {
         if (program.mainWindow)

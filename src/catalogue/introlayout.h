@@ -2,6 +2,8 @@
 // Where the introduction page puts its six group boxes and its 18 foods. All positions are in
 // twips relative to the page (15 twips are one logical pixel).
 
+#include "app/twips.h"
+
 #include <array>
 
 namespace nibnib {
@@ -65,6 +67,5 @@ inline constexpr std::array<IntroFoodSlot, 18> Slots{{
 }};
 } // namespace IntroLayout
 
-inline constexpr int twipsToPixels(int twips) { return twips / 15; }
 
 } // namespace nibnib

@@ -141,7 +141,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
         m_combos[i] = combo;
         // Every choice the pupil makes places a dish, also the same dish chosen again.
         connect(combo, &QComboBox::activated, this,
-                [this, i](int index) { m_classroom.NibnibBestImageCombo_Click(i, index + 1); });
+                [this, i](int index) { m_classroom.addDish(i, index + 1); });
     }
 
     auto* note = addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
@@ -166,7 +166,12 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     auto* ok = new MousePressButton(QStringLiteral("献立出来上がり"), frame);
     ok->setObjectName(QStringLiteral("NibnibBestOKCommand"));
     ok->setGeometry(twipsRect(OKRect));
-    connect(ok, &MousePressButton::mousePressed, &m_classroom, &Classroom::NibnibBestOKCommand_MouseDown);
+    // A right press shows the hint first, then scores like any other press.
+    connect(ok, &MousePressButton::mousePressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            showHint();
+        m_classroom.scoreMenu();
+    });
 
     auto* hint = addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
                           QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
@@ -180,16 +185,14 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     auto* retry = new QPushButton(QStringLiteral("もう一度"), frame);
     retry->setObjectName(QStringLiteral("NibnibBestRetryCommand"));
     retry->setGeometry(twipsRect(RetryRect));
-    connect(retry, &QPushButton::clicked, &m_classroom, &Classroom::NibnibBestRetryCommand_Click);
+    connect(retry, &QPushButton::clicked, &m_classroom, &Classroom::clearMenu);
 
     auto* fin = new QPushButton(QStringLiteral("ベストメニュー終了"), frame);
     fin->setObjectName(QStringLiteral("NibnibBestFinCommand"));
     fin->setGeometry(twipsRect(FinRect));
-    connect(fin, &QPushButton::clicked, &m_classroom, &Classroom::NibnibBestFinCommand_Click);
+    connect(fin, &QPushButton::clicked, &m_classroom, &Classroom::finishMenu);
 
     connect(&m_classroom, &Classroom::bestMenuChanged, this, &BestMenuPage::showBestMenu);
-    connect(&m_classroom, &Classroom::nutrientMessageRequested, this, &BestMenuPage::showNutrientMessage);
-    connect(&m_classroom, &Classroom::hintRequested, this, &BestMenuPage::showHint);
     showBestMenu();
 }
 
@@ -210,10 +213,14 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (int k = 0; k < MenuSlots; ++k) {
-            if (watched == m_images[k]) {
-                m_classroom.NibnibBestImage_MouseDown(k, static_cast<QMouseEvent*>(event)->button());
-                return true;
-            }
+            if (watched != m_images[k])
+                continue;
+            // A right press tells the dish's nutrients; any other press takes the dish off the table.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+                m_classroom.removeDish(k);
+            else if (const std::optional<NutrientMessage> message = m_classroom.nutrientsOf(k))
+                showNutrientMessage(*message);
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -221,7 +228,7 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
 
 void BestMenuPage::showBestMenu()
 {
-    const BestMenuTable& table = m_classroom.state().BestMenu;
+    const BestMenuTable& table = m_classroom.menu().table();
     for (int k = 0; k < MenuSlots; ++k) {
         const BestMenuSlot& slot = table.slots[k];
         if (slot.isFree()) {
@@ -237,9 +244,9 @@ void BestMenuPage::showBestMenu()
     m_score->setText(table.scoreText);
 }
 
-void BestMenuPage::showNutrientMessage(const QString& title, const QString& text)
+void BestMenuPage::showNutrientMessage(const NutrientMessage& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, displayLines(text), QMessageBox::Ok, window());
+    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok, window());
     box.setObjectName(QStringLiteral("NibnibNutrientMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -247,7 +254,7 @@ void BestMenuPage::showNutrientMessage(const QString& title, const QString& text
 
 void BestMenuPage::showHint()
 {
-    HintDialog hint(m_classroom, window());
+    HintDialog hint(m_classroom.menuHint(), window());
     hint.exec();
 }
 

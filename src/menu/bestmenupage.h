@@ -1,6 +1,6 @@
 #pragma once
 // The best-menu page: three dish lists, the table of five slots, the score line and the buttons.
-// It shows the core's BestMenu and forwards the pupil's choices and presses to the classroom.
+// It shows the core's menu and turns the pupil's choices and presses into the classroom's verbs.
 
 #include <QPushButton>
 #include <QWidget>
@@ -12,6 +12,7 @@ class QLabel;
 namespace nibnib {
 
 class Classroom;
+struct NutrientMessage;
 
 // A button that reports a mouse button being pressed over it, whichever button it is. It takes
 // no keyboard focus, so it cannot be pressed from the keyboard.
@@ -42,7 +43,7 @@ protected:
 
 private:
     void showBestMenu();
-    void showNutrientMessage(const QString& title, const QString& text);
+    void showNutrientMessage(const NutrientMessage& message);
     void showHint();
 
     Classroom& m_classroom;

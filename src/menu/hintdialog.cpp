@@ -1,6 +1,5 @@
 #include "hintdialog.h"
 
-#include "app/classroom.h"
 #include "app/uiutil.h"
 #include "menu/menuscoring.h"
 
@@ -44,7 +43,7 @@ QFont japaneseFont(const QFont& base)
 
 } // namespace
 
-HintDialog::HintDialog(const Classroom& classroom, QWidget* parent) : QDialog(parent)
+HintDialog::HintDialog(const GroupCounts& counts, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNibnibBestHint"));
     setWindowTitle(QStringLiteral("ﾋﾝﾄ"));
@@ -54,7 +53,7 @@ HintDialog::HintDialog(const Classroom& classroom, QWidget* parent) : QDialog(pa
 
     // Form_Load: the names and, beside them, one bar of marks per group.
     QLabel* names = addLabel(this, 0, displayLines(hintNamesText()), NamesRect);
-    QLabel* bars = addLabel(this, 1, displayLines(hintBarsText(classroom.state().MenuGroupCounts)), BarsRect);
+    QLabel* bars = addLabel(this, 1, displayLines(hintBarsText(counts)), BarsRect);
     QLabel* rule = addLabel(this, 2, hintRuleText(), RuleRect);
     rule->setWordWrap(true);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

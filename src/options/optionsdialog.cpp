@@ -128,7 +128,7 @@ void OptionsDialog::fillDriveList()
 {
     m_volumes = DataFolder::dataVolumes(mountedVolumes());
     // The volume that holds the data folder now is always offered, so the dialog can show it.
-    const QString dataDirectory = m_classroom.state().DataDirectory;
+    const QString dataDirectory = m_classroom.dataFolder();
     if (!dataDirectory.isEmpty() && DataFolder::volumeRootFor(m_volumes, dataDirectory).isEmpty()) {
         const QStorageInfo holder(dataDirectory);
         if (holder.isValid())
@@ -153,20 +153,20 @@ QString OptionsDialog::rootForFolder(const QString& path) const
 
 void OptionsDialog::Form_Load()
 {
-    SharedState& state = m_classroom.state();
-    m_chosenFolder = DataFolder::chosenFolder(state.DataDirectory);
+    const Classroom& classroom = m_classroom;
+    m_chosenFolder = DataFolder::chosenFolder(classroom.dataFolder());
 
     // Until a teacher has chosen a drive or a folder, the lists show the data folder without
     // reporting a change (the data folder starts as the program's current folder).
-    const int holder = m_drive->findData(DataFolder::volumeRootFor(m_volumes, state.DataDirectory));
+    const int holder = m_drive->findData(DataFolder::volumeRootFor(m_volumes, classroom.dataFolder()));
     setDrive(holder, true);
-    setFolderListPath(state.DataDirectory, true);
+    setFolderListPath(classroom.dataFolder(), true);
 
-    if (!state.DataDrive.isEmpty()) {
-        const int remembered = m_drive->findText(state.DataDrive);
+    if (!classroom.dataDrive().isEmpty()) {
+        const int remembered = m_drive->findText(classroom.dataDrive());
         if (remembered >= 0)
             setDrive(remembered, false);
-        setFolderListPath(state.DataDirectory, false);
+        setFolderListPath(classroom.dataFolder(), false);
     }
     ShowChosenFolder();
 }
@@ -233,9 +233,8 @@ void OptionsDialog::folderListCurrentChanged(const QModelIndex& current)
 
 void OptionsDialog::NibnibOptionFormDrive_Change()
 {
-    SharedState& state = m_classroom.state();
     m_chosenDriveRoot = m_drive->currentData().toString();
-    state.DataDrive = m_drive->currentText();
+    m_classroom.chooseDrive(m_drive->currentText());
     // The root of the new drive, shown as the folder list's path without its trailing separator.
     m_chosenFolder = DataFolder::chosenFolder(m_chosenDriveRoot);
     setFolderListPath(m_chosenDriveRoot, false);
@@ -244,8 +243,7 @@ void OptionsDialog::NibnibOptionFormDrive_Change()
 
 void OptionsDialog::NibnibOptionFormDir_Change()
 {
-    SharedState& state = m_classroom.state();
-    state.DataDrive = m_drive->currentText();
+    m_classroom.chooseDrive(m_drive->currentText());
     m_chosenFolder = m_folderListPath;
     ShowChosenFolder();
 }
@@ -257,7 +255,7 @@ void OptionsDialog::ShowChosenFolder()
 
 void OptionsDialog::cmdOK_Click()
 {
-    m_classroom.applyChosenFolder(m_chosenFolder);
+    m_classroom.chooseFolder(m_chosenFolder);
     accept();
 }
 

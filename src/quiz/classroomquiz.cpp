@@ -1,32 +1,13 @@
 // Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
 // differs between them is the data in QuizLevelRules.
 #include "app/classroom.h"
-#include "catalogue/foodcatalogue.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
 #include "records/recordfileio.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 namespace nibnib {
 
 namespace {
-
-constexpr qint16 MaxRun = std::numeric_limits<qint16>::max();
-
-int groupOf(int position)
-{
-    const Food* food = FoodCatalogue::at(position);
-    return food ? food->group : 0;
-}
-
-QString nameOf(int position)
-{
-    const Food* food = FoodCatalogue::at(position);
-    return food ? food->name.toString() : QString();
-}
 
 // Reads the streak record file into the shared state: the split fields, then the count and the
 // champion's name. False when any of it fails; what was read so far stays.
@@ -75,120 +56,71 @@ void refreshChampion(SharedState& s, const QString& pupilName)
 
 } // namespace
 
-void Classroom::UpdateQuizScoreboard()
-{
-    updateScoreboard(QuizLevel::Advanced);
-}
-void Classroom::UpdateNoviceQuizScoreboard()
-{
-    updateScoreboard(QuizLevel::Novice);
-}
-
-void Classroom::updateScoreboard(QuizLevel level)
+void Classroom::recordChampionIfBeaten(QuizLevel level)
 {
     m_state.ChampionName.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
     // since; before any sign-in the name box's text stands for the pupil.
     const QString& pupil = m_records.signedInName.isEmpty() ? m_state.NameText : m_records.signedInName;
     refreshChampion(m_state, pupil);
-    m_state.board(level).ScoreText = scoreboardLine(m_state.CurrentStreak, m_state.PlayerBestStreak,
-                                                    m_state.ChampionName, m_state.ChampionStreak);
+    session(level).showScore(scoreboardLine(m_run.current, m_run.best, m_champion.name, m_champion.run));
     Q_EMIT quizChanged(level);
 }
 
 void Classroom::deal(QuizLevel level)
 {
-    QuizBoard& board = m_state.board(level);
-    board.SelectedSlot = -1;
-    board.QuestionPointer = false;
-    board.TargetFoods.fill(0);
-    board.RetryEnabled = false;
-
-    const int foods = FoodCatalogue::count();
-    m_random->seedFromClock();
-    for (int slot = 0; slot < BoardSlots; ++slot) {
-        int position = 0;
-        do {
-            position = int(std::floor(foods * m_random->next())) + 1;
-            position = std::clamp(position, 1, foods);
-        } while (std::find(board.DealtFoods.begin(), board.DealtFoods.begin() + slot, position) !=
-                 board.DealtFoods.begin() + slot);
-        board.DealtFoods[slot] = qint16(position);
-    }
-    for (int slot = 0; slot < BoardSlots; ++slot)
-        board.SlotNames[slot] = nameOf(board.DealtFoods[slot]);
-
-    updateScoreboard(level);
+    session(level).deal(*m_random);
+    recordChampionIfBeaten(level);
 }
 
 void Classroom::pickUp(QuizLevel level, int slot)
 {
-    QuizBoard& board = m_state.board(level);
-    if (slot < 0 || slot >= BoardSlots || !board.slotOccupied(slot) || board.holdsFood())
-        return;
-    board.QuestionPointer = true;
-    board.SlotNames[slot].clear();
-    board.SelectedSlot = qint16(slot);
-    board.SelectedGroup = qint16(groupOf(board.DealtFoods[slot]));
-    Q_EMIT quizChanged(level);
+    if (session(level).pickUp(slot))
+        Q_EMIT quizChanged(level);
 }
 
 void Classroom::putDown(QuizLevel level, int target)
 {
-    QuizBoard& board = m_state.board(level);
-    if (!board.holdsFood() || target < 0 || target >= quizRules(level).targetCount)
+    switch (session(level).putDown(target)) {
+    case PutDownResult::Ignored:
         return;
-    board.QuestionPointer = false;
-    const int slot = board.SelectedSlot;
-    const int position = board.DealtFoods[slot];
-
-    if (isRightAnswer(level, board.SelectedGroup, target)) {
-        board.TargetFoods[target] = position;
-        if (!board.RetryEnabled && board.allSlotsEmpty()) {
-            // A clean board cleared: the run grows by one board.
-            board.RetryEnabled = true;
-            if (m_state.CurrentStreak < MaxRun)
-                ++m_state.CurrentStreak;
-            if (m_state.CurrentStreak > m_state.PlayerBestStreak) {
-                m_state.PlayerBestStreak = m_state.CurrentStreak;
-                const int row = m_state.CurrentPlayerRow;
-                if (row >= 1 && row < MenuRecordRows) {
-                    m_state.MenuRecords[row][1] = QString::number(m_state.PlayerBestStreak);
-                    SaveMenuRecords();
-                }
-            }
-            updateScoreboard(level);
-        }
-    } else {
+    case PutDownResult::Right:
+        break;
+    case PutDownResult::BoardCleared:
+        // A clean board cleared: the run grows by one board.
+        if (m_run.extend())
+            storeBestRun();
+        recordChampionIfBeaten(level);
+        break;
+    case PutDownResult::Wrong:
         if (m_beeper) {
             m_beeper->beep();
             m_beeper->beep();
         }
-        board.SlotNames[slot] = nameOf(position);
-        board.RetryEnabled = true; // the board is spoiled: clearing it no longer counts
-        m_state.CurrentStreak = 0;
-        updateScoreboard(level);
+        m_run.breakRun();
+        recordChampionIfBeaten(level);
+        break;
     }
-    board.SelectedSlot = -1;
     Q_EMIT quizChanged(level);
 }
 
-void Classroom::returnHeldFood(QuizLevel level)
+void Classroom::storeBestRun()
 {
-    QuizBoard& board = m_state.board(level);
-    if (!board.holdsFood())
-        return;
-    board.SlotNames[board.SelectedSlot] = nameOf(board.DealtFoods[board.SelectedSlot]);
-    board.SelectedSlot = -1;
-    board.QuestionPointer = false;
-    Q_EMIT quizChanged(level);
+    const int row = m_state.CurrentPlayerRow;
+    if (row >= 1 && row < MenuRecordRows) {
+        m_state.MenuRecords[row][1] = QString::number(m_run.best);
+        saveRecords();
+    }
+}
+
+void Classroom::putBack(QuizLevel level)
+{
+    if (session(level).putBack())
+        Q_EMIT quizChanged(level);
 }
 
 void Classroom::finishQuiz(QuizLevel level)
 {
-    QuizBoard& board = m_state.board(level);
-    board.SelectedSlot = -1;
-    board.QuestionPointer = false;
     deal(level);
     const auto& pages = quizRules(level).pagesOnFinish;
     m_pages.finish({pages[0], pages[1], pages[2]});

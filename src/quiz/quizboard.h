@@ -24,9 +24,8 @@ struct QuizBoard
     qint16 SelectedGroup = 0;                  // group digit of the held food
     std::array<QString, BoardSlots> SlotNames; // name under each slot; empty marks a free slot
     std::array<int, MaxTargets> TargetFoods{}; // food last sorted onto each target, 0 for none
-    bool RetryEnabled = false;                 // "もう一度": false while the board is clean
-    bool QuestionPointer = false;              // the frame shows the arrow with a question mark
-    QString ScoreText;                         // the scoreboard line of the page
+    bool spent = false; // cleared, or spoiled by a wrong answer: clearing it adds nothing to the run
+    QString ScoreText;  // the scoreboard line of the page
 
     bool holdsFood() const { return SelectedSlot != -1; }
     bool slotOccupied(int slot) const { return !SlotNames[slot].isEmpty(); }
@@ -58,12 +57,20 @@ inline constexpr const QuizLevelRules& quizRules(QuizLevel level)
     return level == QuizLevel::Advanced ? AdvancedRules : NoviceRules;
 }
 
+// The first nutrient group a target of the level stands for: target k of the advanced level is
+// group k + 1; of the beginner level, the kind of food whose groups are 2k + 1 and 2k + 2.
+inline constexpr int firstGroupOfTarget(QuizLevel level, int target)
+{
+    return target * quizRules(level).groupsPerTarget + 1;
+}
+
 // A food of this group belongs on this target of the level.
 inline constexpr bool isRightAnswer(QuizLevel level, int group, int target)
 {
     const QuizLevelRules& rules = quizRules(level);
     return group >= 1 && target >= 0 && target < rules.targetCount &&
-           (group - 1) / rules.groupsPerTarget == target;
+           group >= firstGroupOfTarget(level, target) &&
+           group < firstGroupOfTarget(level, target) + rules.groupsPerTarget;
 }
 
 } // namespace nibnib

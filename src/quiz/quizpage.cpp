@@ -107,8 +107,7 @@ void QuizPage::buildTargets()
     for (int target = 0; target < rules.targetCount; ++target) {
         const int left =
             advanced ? QuizLayout::AdvancedTargetLefts[target] : QuizLayout::NoviceTargetLefts[target];
-        // Target k of the advanced page is group k + 1; of the beginner page, kind of food k.
-        const int firstGroup = target * rules.groupsPerTarget + 1;
+        const int firstGroup = firstGroupOfTarget(m_level, target);
         const int kind = classOfGroup(firstGroup);
         const Rgb squareColour =
             advanced ? nutrientGroup(firstGroup)->colour : QuizLayout::NoviceSquareColours[target];
@@ -144,7 +143,7 @@ void QuizPage::buildTargets()
                 const int lines = std::max(metrics.horizontalAdvance(caption.left(bracket)),
                                            metrics.horizontalAdvance(caption.mid(bracket))) +
                                   4;
-                width = std::min(width, lines * 15);
+                width = std::min(width, pixelsToTwips(lines));
             }
             label->setGeometry(
                 twipsRect({left + QuizLayout::TargetSize / 2 - width / 2, QuizLayout::AdvancedCaptionTop,
@@ -190,7 +189,7 @@ void QuizPage::buildButtons()
 
 void QuizPage::render()
 {
-    const QuizBoard& board = m_classroom.state().board(m_level);
+    const QuizBoard& board = m_classroom.quiz(m_level).board();
     const QSize slotSize = m_foodImages[0]->size();
     for (int slot = 0; slot < BoardSlots; ++slot) {
         const QString& name = board.SlotNames[slot];
@@ -209,9 +208,10 @@ void QuizPage::render()
         else
             m_targets[target]->setPixmap(foodPicture(position, m_targets[target]->size()));
     }
-    m_retry->setEnabled(board.RetryEnabled);
+    m_retry->setEnabled(board.spent);
     m_score->setText(board.ScoreText);
-    if (board.QuestionPointer)
+    // While a food is held the pointer asks where it goes.
+    if (board.holdsFood())
         m_frame->setCursor(Qt::WhatsThisCursor);
     else
         m_frame->unsetCursor();
@@ -219,8 +219,7 @@ void QuizPage::render()
 
 void QuizPage::showBestRuns()
 {
-    const SharedState& state = m_classroom.state();
-    BestRunsDialog dialog(readBestRuns(state.menuFilePath(), state.streakFilePath()), this);
+    BestRunsDialog dialog(readBestRuns(m_classroom.menuFilePath(), m_classroom.streakFilePath()), this);
     dialog.exec();
 }
 
@@ -237,7 +236,7 @@ bool QuizPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// A press on a food picks it up (NibnibQuizFoodImage_Click). Released where it was pressed, the
+// A press on a food picks it up. Released where it was pressed, the
 // food stays held and a click on a target puts it down; dragged, it follows the pointer and is
 // put down on the target it is dropped on, or goes back to its slot when dropped anywhere else.
 // Touch screens send the same presses, moves and releases.
@@ -249,9 +248,9 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const bool wasHolding = m_classroom.state().board(m_level).holdsFood();
+        const bool wasHolding = m_classroom.quiz(m_level).board().holdsFood();
         m_classroom.pickUp(m_level, slot);
-        const QuizBoard& board = m_classroom.state().board(m_level);
+        const QuizBoard& board = m_classroom.quiz(m_level).board();
         if (!wasHolding && board.SelectedSlot == slot)
             m_press = {slot, mouse->globalPosition().toPoint(), false};
         return true;
@@ -264,7 +263,7 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
         if (!m_press.dragging &&
             (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
             m_press.dragging = true;
-            const QuizBoard& board = m_classroom.state().board(m_level);
+            const QuizBoard& board = m_classroom.quiz(m_level).board();
             m_dragPicture->setPixmap(foodPicture(board.DealtFoods[slot], m_dragPicture->size()));
             m_dragPicture->raise();
             m_dragPicture->show();
@@ -286,7 +285,7 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
         if (target >= 0)
             m_classroom.putDown(m_level, target);
         else
-            m_classroom.returnHeldFood(m_level);
+            m_classroom.putBack(m_level);
         return true;
     }
     default:
@@ -294,7 +293,7 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
     }
 }
 
-// A click on a target puts the held food there (NibnibQuizEiyoImage_Click).
+// A click on a target puts the held food there.
 bool QuizPage::targetImageEvent(int target, QEvent* event)
 {
     switch (event->type()) {

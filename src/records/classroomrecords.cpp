@@ -66,7 +66,7 @@ bool Classroom::recordsKept() const
     return m_state.MenuRecordsLoaded && !m_records.unreadable && FileExists(m_state.menuFilePath());
 }
 
-void Classroom::LoadMenuRecords()
+void Classroom::loadRecords()
 {
     m_state.MenuRecordsLoaded = false;
     const RecordFileBytes read = readRecordFile(m_state.menuFilePath());
@@ -148,7 +148,7 @@ static Stored storePupilRow(SharedState& state, RecordsContext& records, const M
     return stored;
 }
 
-bool Classroom::SaveMenuRecords()
+bool Classroom::saveRecords()
 {
     const int current = m_state.CurrentPlayerRow;
     const bool haveRow = current >= 1 && current <= MaxPupilRow && !m_records.unreadable &&
@@ -188,7 +188,7 @@ bool Classroom::SaveMenuRecords()
     return false;
 }
 
-void Classroom::EnsureRecordFiles()
+void Classroom::ensureRecordFiles()
 {
     bool usable =
         createIfAbsent(m_state.menuFilePath(), encodeCp932(menuRecordHeader() + QStringLiteral("\r\n")));
@@ -200,7 +200,7 @@ void Classroom::EnsureRecordFiles()
     m_state.MenuRecordsLoaded = true;
 }
 
-void Classroom::NibnibIniFinCommand_Click()
+void Classroom::signInWithNameBox()
 {
     auto closePages = [this] {
         m_pages.setEnabled(PageNoviceQuiz, false);
@@ -316,7 +316,7 @@ void Classroom::NibnibIniFinCommand_Click()
         NibnibBestRetryCommand_Click();
 }
 
-void Classroom::applyChosenFolder(const QString& folder)
+void Classroom::chooseFolder(const QString& folder)
 {
     m_state.DataDirectory = folder;
     m_state.CurrentPlayerRow = 0;

@@ -34,24 +34,23 @@ void AppCoreTest::startValues()
 {
     QTemporaryDir dir;
     Classroom classroom;
-    classroom.initialise(dir.path());
-    const SharedState& s = classroom.state();
-    QCOMPARE(s.CurrentPlayerRow, qint16(1));
-    QCOMPARE(s.CurrentStreak, qint16(0));
-    QCOMPARE(s.PlayerBestStreak, qint16(0));
-    QCOMPARE(s.DataDirectory, dir.path());
-    QVERIFY(s.DataDrive.isEmpty());
-    QCOMPARE(s.MenuFileName, QDir::separator() + QStringLiteral("Nibnib.ini"));
-    QCOMPARE(s.StreakFileName, QDir::separator() + QStringLiteral("Nibnib.dat"));
-    QVERIFY(!s.MenuRecordsLoaded);
-    QVERIFY(s.ChampionName.isEmpty());
-    QCOMPARE(s.ChampionStreak, qint16(0));
-    for (const auto& row : s.MenuRecords)
+    classroom.start(dir.path());
+    QCOMPARE(classroom.pupilRow(), qint16(1));
+    QCOMPARE(classroom.run().current, qint16(0));
+    QCOMPARE(classroom.run().best, qint16(0));
+    QCOMPARE(classroom.dataFolder(), dir.path());
+    QVERIFY(classroom.dataDrive().isEmpty());
+    QCOMPARE(classroom.menuFilePath(), QDir(dir.path()).filePath(QStringLiteral("Nibnib.ini")));
+    QCOMPARE(classroom.streakFilePath(), QDir(dir.path()).filePath(QStringLiteral("Nibnib.dat")));
+    QVERIFY(!classroom.recordsLoaded());
+    QVERIFY(classroom.champion().name.isEmpty());
+    QCOMPARE(classroom.champion().run, qint16(0));
+    for (const auto& row : classroom.recordTable())
         for (const QString& cell : row)
             QVERIFY(cell.isEmpty());
-    QCOMPARE(s.Quiz.SelectedSlot, qint16(-1));
-    QCOMPARE(s.NoviceQuiz.SelectedSlot, qint16(-1));
-    QCOMPARE(s.MenuGroupCounts, (std::array<qint16, 8>{}));
+    QVERIFY(!classroom.quiz(QuizLevel::Advanced).holdsFood());
+    QVERIFY(!classroom.quiz(QuizLevel::Novice).holdsFood());
+    QCOMPARE(classroom.menuHint(), (std::array<qint16, 8>{}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
@@ -191,35 +190,42 @@ void AppCoreTest::pageLockingWalk()
 {
     Classroom classroom;
     QTemporaryDir dir;
-    classroom.initialise(dir.path());
-    classroom.formLoad();
+    classroom.start(dir.path());
+    classroom.load();
     const PageLock& pages = classroom.pages();
     QCOMPARE(pages.current, 0);
     QCOMPARE(pages.enabled, (std::array<bool, 4>{true, false, false, false}));
     // A disabled page cannot be chosen.
-    classroom.NibnibSSTab_Click(2);
+    classroom.openPage(2);
     QCOMPARE(pages.current, 0);
 
     // Signed in, free: all pages can be chosen (the sign-in's part of the rule).
     PageLock lock;
     lock.enabled = {true, true, true, true};
-    lock.current = 0;
-    lock.NibnibSSTab_Click(); // choosing page 0 changes nothing
+    QVERIFY(lock.openPage(0)); // choosing page 0 changes nothing
     QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
-    lock.current = 2;
-    lock.NibnibSSTab_Click();
+    QVERIFY(lock.openPage(2));
+    QCOMPARE(lock.current, 2);
     QCOMPARE(lock.enabled, (std::array<bool, 4>{false, false, true, false}));
     lock.finish({0, 1, 3}); // the advanced quiz's finish button
     QCOMPARE(lock.current, 0);
     QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
-    lock.current = 3;
-    lock.NibnibSSTab_Click();
+    QVERIFY(lock.openPage(3));
     QCOMPARE(lock.enabled, (std::array<bool, 4>{false, false, false, true}));
+    QVERIFY(!lock.openPage(1)); // locked on the best menu until its finish button
+    QVERIFY(!lock.openPage(4));
+    QCOMPARE(lock.current, 3);
+    lock.finish({0, 1, 2});
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
+    lock.closePupilPages();
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{true, false, false, false}));
+    lock.openPupilPages();
+    QCOMPARE(lock.enabled, (std::array<bool, 4>{true, true, true, true}));
 
     // Typing in the name box closes pages 1 to 3 again.
-    classroom.NibnibIniNameCombo_Change(QStringLiteral("た"));
+    classroom.nameTyped(QStringLiteral("た"));
     QCOMPARE(pages.enabled, (std::array<bool, 4>{true, false, false, false}));
-    QCOMPARE(classroom.state().NameText, QStringLiteral("た"));
+    QCOMPARE(classroom.nameText(), QStringLiteral("た"));
 }
 
 QTEST_GUILESS_MAIN(AppCoreTest)

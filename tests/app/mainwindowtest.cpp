@@ -75,8 +75,8 @@ void MainWindowTest::startUpCreatesNoFileAndShowsTheWindow()
     QDir::setCurrent(before);
     QVERIFY(program.mainWindow);
     QVERIFY(program.mainWindow->isVisible());
-    QCOMPARE(QDir(program.classroom->state().DataDirectory).canonicalPath(), QDir(folder.path()).canonicalPath());
-    QVERIFY(!program.classroom->state().MenuRecordsLoaded);
+    QCOMPARE(QDir(program.classroom->dataFolder()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QVERIFY(!program.classroom->recordsLoaded());
     QVERIFY(program.classroom->nameList().isEmpty());
     QCOMPARE(entries(folder.path()), QStringList());
     // The splash is gone once the main window shows.
@@ -172,7 +172,7 @@ void MainWindowTest::noteWhileNoRecordFileKeepsTheRecords()
     QVERIFY(note);
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), recordsNotKeptText());
-    app->classroom->EnsureRecordFiles(); // what closing Tools > Options does
+    app->classroom->ensureRecordFiles(); // what closing Tools > Options does
     QVERIFY(!note->isVisible());
 
     // A folder that has its record files shows no note.

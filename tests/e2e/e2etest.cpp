@@ -144,7 +144,7 @@ void EndToEndTest::classroomRoad()
             QTest::mouseClick(control(page, QStringLiteral("NibnibQuizEiyoImage(%1)").arg(target)), Qt::LeftButton);
             QVERIFY(name->text().isEmpty());
         }
-        QCOMPARE(program.classroom->state().CurrentStreak, qint16(1));
+        QCOMPARE(program.classroom->run().current, qint16(1));
         auto* retry = control<QPushButton>(page, QStringLiteral("NibnibQuizRetryCommand"));
         QVERIFY(retry->isEnabled());
         QTest::mouseClick(retry, Qt::LeftButton);
@@ -162,7 +162,7 @@ void EndToEndTest::classroomRoad()
             QTest::mouseRelease(food, Qt::LeftButton, {}, end);
             QVERIFY2(name->text().isEmpty(), qPrintable(QStringLiteral("slot %1 was not sorted").arg(slot)));
         }
-        QCOMPARE(program.classroom->state().CurrentStreak, qint16(2));
+        QCOMPARE(program.classroom->run().current, qint16(2));
         QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longScoreLine(2, 2, Pupil, 2));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty(), false);
         QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFinCommand")), Qt::LeftButton);
@@ -218,8 +218,8 @@ void EndToEndTest::classroomRoad()
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(combo->currentText(), Pupil);
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
-        QCOMPARE(program.classroom->state().PlayerBestStreak, qint16(2));
-        QCOMPARE(program.classroom->state().CurrentStreak, qint16(0));
+        QCOMPARE(program.classroom->run().best, qint16(2));
+        QCOMPARE(program.classroom->run().current, qint16(0));
         QWidget* menu = w->tabs()->widget(3);
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));

@@ -12,6 +12,7 @@
 #include "fuzzcheck.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
+#include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 
 #include <QByteArray>
@@ -36,7 +37,17 @@ struct Folder
                                                         : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
     {
         FUZZ_CHECK(dir.isValid());
-        classroom.initialise(dir.path());
+        classroom.start(dir.path());
+        // A pupil whose best run is PupilBest signs in; the scoreboard then reads each input.
+        classroom.ensureRecordFiles();
+        QFile records(classroom.menuFilePath());
+        FUZZ_CHECK(records.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString row = QStringLiteral("にぶ太～;%1;;;;;\r\n").arg(PupilBest);
+        records.write(encodeCp932(menuRecordHeader() + QStringLiteral("\r\n") + row));
+        records.close();
+        classroom.loadRecords();
+        classroom.signIn(QStringLiteral("にぶ太〜"));
+        FUZZ_CHECK(classroom.run().best == PupilBest);
     }
     QTemporaryDir dir;
     Classroom classroom;
@@ -80,38 +91,34 @@ void checkScoreboard(const QByteArray& bytes)
 {
     static Folder folder;
     Classroom& classroom = folder.classroom;
-    SharedState& state = classroom.state();
-    const QString path = state.streakFilePath();
+    const QString path = classroom.streakFilePath();
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
-    state.NameText = QStringLiteral("にぶ太〜");
-    state.PlayerBestStreak = PupilBest;
-    state.CurrentStreak = 0;
-    classroom.UpdateQuizScoreboard();
+    classroom.recordChampionIfBeaten(QuizLevel::Advanced);
 
     const QByteArray after = fileBytes(path);
     const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
     const std::optional<qint16> count = record ? streakCount(record->countField) : std::nullopt;
     if (count && *count < PupilBest) {
-        FUZZ_CHECK(after == encodeCp932(streakFileText(state.NameText, PupilBest)));
+        FUZZ_CHECK(after == encodeCp932(streakFileText(QStringLiteral("にぶ太～"), PupilBest)));
         const std::optional<StreakRecordLine> now = splitStreakRecord(decodeCp932(after));
         FUZZ_CHECK(now && now->nameField == QStringLiteral("にぶ太～"));
         FUZZ_CHECK(streakCount(now->countField) == PupilBest);
-        FUZZ_CHECK(state.ChampionStreak == PupilBest);
-        FUZZ_CHECK(state.ChampionName == state.NameText);
+        FUZZ_CHECK(classroom.champion().run == PupilBest);
+        FUZZ_CHECK(classroom.champion().name == QStringLiteral("にぶ太～"));
     } else {
         FUZZ_CHECK(after == bytes);
         if (count) {
-            FUZZ_CHECK(state.ChampionName == record->nameField);
-            FUZZ_CHECK(state.ChampionStreak == *count);
+            FUZZ_CHECK(classroom.champion().name == record->nameField);
+            FUZZ_CHECK(classroom.champion().run == *count);
         } else {
-            FUZZ_CHECK(state.ChampionName.isEmpty());
+            FUZZ_CHECK(classroom.champion().name.isEmpty());
         }
     }
-    FUZZ_CHECK(!state.Quiz.ScoreText.isEmpty());
+    FUZZ_CHECK(!classroom.quiz(QuizLevel::Advanced).board().ScoreText.isEmpty());
 }
 
 } // namespace

@@ -178,7 +178,7 @@ private Q_SLOTS:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         m_app = startApp(m_folder->path());
-        m_app->classroom->EnsureRecordFiles();
+        m_app->classroom->ensureRecordFiles();
         signInAndOpenBestMenu(*m_app, QStringLiteral("はなこ"));
         m_page = m_app->window->tabs()->widget(3);
     }

@@ -4,6 +4,7 @@
 #include "app/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "menu/menuscoring.h"
+#include "support/classroomprobe.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 using namespace nibnib;
+using nibnib::test::ClassroomProbe;
 
 namespace {
 
@@ -24,7 +26,7 @@ void choose(Classroom& classroom, const QString& name)
 {
     const DishRef ref = DishCatalogue::find(name);
     QVERIFY2(ref.found(), qPrintable(name));
-    classroom.NibnibBestImageCombo_Click(ref.list, ref.position);
+    classroom.addDish(ref.list, ref.position);
 }
 
 void writeFile(const QString& path, const QString& text)
@@ -51,7 +53,7 @@ QStringList lines(const QString& path)
 QStringList captions(const Classroom& classroom)
 {
     QStringList out;
-    for (const BestMenuSlot& slot : classroom.state().BestMenu.slots)
+    for (const BestMenuSlot& slot : classroom.menu().table().slots)
         out.append(slot.caption);
     return out;
 }
@@ -76,8 +78,8 @@ private Q_SLOTS:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         m_classroom = std::make_unique<Classroom>();
-        m_classroom->initialise(m_folder->path());
-        m_classroom->NibnibBestRetryCommand_Click();
+        m_classroom->start(m_folder->path());
+        m_classroom->clearMenu();
     }
 
     void placingTakesTheFirstFreeSlot()
@@ -87,12 +89,12 @@ private Q_SLOTS:
         for (const char* name : {"ごはん", "みそしる", "焼き魚", "お茶", "グラタン"})
             choose(c, QString::fromUtf8(name));
         QCOMPARE(changed.count(), 5);
-        const BestMenuSlot& tea = c.state().BestMenu.slots[3];
+        const BestMenuSlot& tea = c.menu().table().slots[3];
         QCOMPARE(tea.caption, QStringLiteral("お茶"));
         QCOMPARE(tea.groups, QStringLiteral("1"));
         QCOMPARE(tea.list, 0);
         QCOMPARE(tea.position, 28);
-        QCOMPARE(c.state().BestMenu.slots[4].groups, QStringLiteral("123456"));
+        QCOMPARE(c.menu().table().slots[4].groups, QStringLiteral("123456"));
 
         // A full table ignores the choice, without a signal.
         choose(c, QStringLiteral("ラーメン"));
@@ -100,12 +102,12 @@ private Q_SLOTS:
         QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
 
         // A freed slot in the middle is filled before anything after it; the others stay put.
-        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
+        c.removeDish(1);
         QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, QString(), u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
-        QCOMPARE(c.state().BestMenu.slots[1].groups, QString());
+        QCOMPARE(c.menu().table().slots[1].groups, QString());
         choose(c, QStringLiteral("ラーメン"));
         QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"ラーメン"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
-        QCOMPARE(c.state().BestMenu.slots[1].groups, QStringLiteral("13456"));
+        QCOMPARE(c.menu().table().slots[1].groups, QStringLiteral("13456"));
     }
 
     void sameDishTwiceStandsTwice()
@@ -116,45 +118,50 @@ private Q_SLOTS:
         QCOMPARE(captions(c), (QStringList{u"なべやき"_qs, u"なべやき"_qs, QString(), QString(), QString()}));
     }
 
-    void pressOnSlot_data()
+    void slotVerbs_data()
     {
         QTest::addColumn<int>("slot");
-        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("remove"); // removeDish, else nutrientsOf
         QTest::addColumn<bool>("freed");
         QTest::addColumn<bool>("message");
-        QTest::newRow("left frees") << 0 << Qt::LeftButton << true << false;
-        QTest::newRow("middle frees") << 1 << Qt::MiddleButton << true << false;
-        QTest::newRow("right tells") << 1 << Qt::RightButton << false << true;
-        QTest::newRow("free slot, left") << 3 << Qt::LeftButton << false << false;
-        QTest::newRow("free slot, middle") << 3 << Qt::MiddleButton << false << false;
-        QTest::newRow("free slot, right") << 3 << Qt::RightButton << false << false;
+        QTest::newRow("remove a dish") << 0 << true << true << false;
+        QTest::newRow("nutrients of a dish") << 1 << false << false << true;
+        QTest::newRow("remove from a free slot") << 3 << true << false << false;
+        QTest::newRow("nutrients of a free slot") << 3 << false << false << false;
+        QTest::newRow("remove beyond the table") << 5 << true << false << false;
+        QTest::newRow("nutrients before the table") << -1 << false << false << false;
     }
 
-    void pressOnSlot()
+    void slotVerbs()
     {
         QFETCH(int, slot);
-        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, remove);
         QFETCH(bool, freed);
         QFETCH(bool, message);
         Classroom& c = *m_classroom;
         choose(c, QStringLiteral("ごはん"));
         choose(c, QStringLiteral("みそしる"));
         choose(c, QStringLiteral("焼き魚"));
-        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
-        const QString score = c.state().BestMenu.scoreText;
+        c.scoreMenu();
+        const QString score = c.menu().table().scoreText;
         QCOMPARE(score, QStringLiteral("この献立の得点は 40点でした。"));
         const QStringList before = captions(c);
-        QSignalSpy messages(&c, &Classroom::nutrientMessageRequested);
+        QSignalSpy changed(&c, &Classroom::bestMenuChanged);
 
-        c.NibnibBestImage_MouseDown(slot, button);
+        std::optional<NutrientMessage> shown;
+        if (remove)
+            c.removeDish(slot);
+        else
+            shown = c.nutrientsOf(slot);
 
         QStringList expected = before;
         if (freed)
             expected[slot].clear();
         QCOMPARE(captions(c), expected);
-        QCOMPARE(messages.count(), message ? 1 : 0);
+        QCOMPARE(changed.count(), freed ? 1 : 0);
+        QCOMPARE(shown.has_value(), message);
         // Removing or looking at a dish leaves the score line as it was.
-        QCOMPARE(c.state().BestMenu.scoreText, score);
+        QCOMPARE(c.menu().table().scoreText, score);
     }
 
     void nutrientMessage_data()
@@ -174,12 +181,11 @@ private Q_SLOTS:
         Classroom& c = *m_classroom;
         choose(c, QStringLiteral("ごはん"));
         choose(c, dish);
-        QSignalSpy messages(&c, &Classroom::nutrientMessageRequested);
-        c.NibnibBestImage_MouseDown(1, Qt::RightButton);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.at(0).at(0).toString(), dish);
-        QCOMPARE(messages.at(0).at(1).toString(), text);
-        QCOMPARE(c.state().BestMenu.slots[1].caption, dish);
+        const std::optional<NutrientMessage> message = c.nutrientsOf(1);
+        QVERIFY(message);
+        QCOMPARE(message->title, dish);
+        QCOMPARE(message->text, text);
+        QCOMPARE(c.menu().table().slots[1].caption, dish);
     }
 
     void scoring_data()
@@ -210,33 +216,21 @@ private Q_SLOTS:
         QFETCH(QStringList, dishes);
         QFETCH(QList<int>, counts);
         QFETCH(QString, text);
-        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
-            init();
-            Classroom& c = *m_classroom;
-            for (const QString& dish : dishes)
-                choose(c, dish);
-            c.state().MenuGroupCounts.fill(7); // what an earlier right-button press left
-            // The hint sees the uncapped counts, and the score line before this scoring.
-            QList<int> hintCounts;
-            QString scoreDuringHint;
-            connect(&c, &Classroom::hintRequested, this, [&] {
-                for (int g = 1; g <= 6; ++g)
-                    hintCounts.append(c.state().MenuGroupCounts[g]);
-                scoreDuringHint = c.state().BestMenu.scoreText;
-            });
+        Classroom& c = *m_classroom;
+        for (const QString& dish : dishes)
+            choose(c, dish);
+        // The hint, shown before the scoring, sees the uncapped counts; asking for it changes nothing.
+        const GroupCounts hint = c.menuHint();
+        QList<int> hintCounts;
+        for (int g = 1; g <= 6; ++g)
+            hintCounts.append(hint[g]);
+        QCOMPARE(hintCounts, counts);
+        QCOMPARE(c.menu().table().scoreText, EmptyScore);
 
-            c.NibnibBestOKCommand_MouseDown(button);
+        c.scoreMenu();
 
-            QCOMPARE(c.state().BestMenu.scoreText, text);
-            if (button == Qt::RightButton) {
-                QCOMPARE(hintCounts, counts);
-                QCOMPARE(scoreDuringHint, EmptyScore);
-            } else {
-                QVERIFY(hintCounts.isEmpty());
-                for (int g = 1; g <= 6; ++g)
-                    QCOMPARE(c.state().MenuGroupCounts[g], qint16(7));
-            }
-        }
+        QCOMPARE(c.menu().table().scoreText, text);
+        QCOMPARE(c.menuHint(), hint);
     }
 
     void freeSlotsBetweenDishesCountNothing()
@@ -244,14 +238,14 @@ private Q_SLOTS:
         Classroom& c = *m_classroom;
         for (const char* name : {"なべやき", "グラタン", "なべやき"})
             choose(c, QString::fromUtf8(name));
-        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
-        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
-        QCOMPARE(c.state().MenuGroupCounts[1], qint16(2));
-        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 100点でした。"_qs);
-        c.NibnibBestImage_MouseDown(2, Qt::MiddleButton);
-        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
-        QCOMPARE(c.state().MenuGroupCounts[1], qint16(1));
-        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 60点でした。"_qs);
+        c.removeDish(1);
+        QCOMPARE(c.menuHint()[1], qint16(2));
+        c.scoreMenu();
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 100点でした。"_qs);
+        c.removeDish(2);
+        QCOMPARE(c.menuHint()[1], qint16(1));
+        c.scoreMenu();
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 60点でした。"_qs);
     }
 
     void scoringStoresTheMenuInThePupilsRow()
@@ -262,27 +256,25 @@ private Q_SLOTS:
                         u"たろう;3;すし;;;;\r\n"
                         u"はなこ;12;;;;;\r\n"_qs);
         Classroom& c = *m_classroom;
-        SharedState& s = c.state();
-        c.LoadMenuRecords();
-        c.setNameText(QStringLiteral("はなこ"));
-        c.NibnibIniFinCommand_Click();
-        QCOMPARE(s.CurrentPlayerRow, qint16(2));
+        c.loadRecords();
+        c.signIn(QStringLiteral("はなこ"));
+        QCOMPARE(c.pupilRow(), qint16(2));
 
         for (const char* name : {"なべやき", "グラタン", "ごはん", "みそしる", "お茶"})
             choose(c, QString::fromUtf8(name));
-        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
-        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 100点でした。"_qs);
-        QCOMPARE(QStringList(s.MenuRecords[2].begin() + 2, s.MenuRecords[2].begin() + 7),
+        c.scoreMenu();
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 100点でした。"_qs);
+        QCOMPARE(QStringList(c.recordTable()[2].begin() + 2, c.recordTable()[2].begin() + 7),
                  (QStringList{u"なべやき"_qs, u"グラタン"_qs, u"ごはん"_qs, u"みそしる"_qs, u"お茶"_qs}));
         QCOMPARE(lines(file).value(2), u"はなこ;12;なべやき;グラタン;ごはん;みそしる;お茶"_qs);
 
         // A weaker menu scored afterwards replaces the stronger one; free slots store "".
-        c.NibnibBestImage_MouseDown(0, Qt::LeftButton);
-        c.NibnibBestImage_MouseDown(1, Qt::LeftButton);
-        c.NibnibBestImage_MouseDown(4, Qt::LeftButton);
-        c.NibnibBestOKCommand_MouseDown(Qt::RightButton);
-        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 30点でした。"_qs);
-        QCOMPARE(QStringList(s.MenuRecords[2].begin() + 2, s.MenuRecords[2].begin() + 7),
+        c.removeDish(0);
+        c.removeDish(1);
+        c.removeDish(4);
+        c.scoreMenu();
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 30点でした。"_qs);
+        QCOMPARE(QStringList(c.recordTable()[2].begin() + 2, c.recordTable()[2].begin() + 7),
                  (QStringList{QString(), QString(), u"ごはん"_qs, u"みそしる"_qs, QString()}));
         // The name and the quiz's best run are not the menu's to touch; nor is anyone else's row.
         QCOMPARE(lines(file),
@@ -290,21 +282,21 @@ private Q_SLOTS:
                               u"たろう;3;すし;;;;"_qs, u"はなこ;12;;;ごはん;みそしる;"_qs}));
 
         // Starting over stores nothing; scoring the empty table then stores five empty dishes.
-        c.NibnibBestRetryCommand_Click();
+        c.clearMenu();
         QCOMPARE(lines(file).value(2), u"はなこ;12;;;ごはん;みそしる;"_qs);
-        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
-        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 00点でした。"_qs);
+        c.scoreMenu();
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 00点でした。"_qs);
         QCOMPARE(lines(file).value(2), u"はなこ;12;;;;;"_qs);
     }
 
     void noRowSelectedStoresNothing()
     {
         Classroom& c = *m_classroom;
-        SharedState& s = c.state();
+        SharedState& s = ClassroomProbe::records(c);
         s.CurrentPlayerRow = 0;
         s.MenuRecords[0][2] = QStringLiteral("メニュー１");
         choose(c, QStringLiteral("ごはん"));
-        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        c.scoreMenu();
         QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 10点でした。"_qs);
         QCOMPARE(s.MenuRecords[0][2], u"メニュー１"_qs);
     }
@@ -314,25 +306,25 @@ private Q_SLOTS:
         Classroom& c = *m_classroom;
         choose(c, QStringLiteral("ごはん"));
         choose(c, QStringLiteral("お茶"));
-        c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+        c.scoreMenu();
 
         // Leaving keeps the table and the score line, and opens pages 0 to 2 on page 0.
         QSignalSpy pages(&c, &Classroom::pagesChanged);
-        c.NibnibBestFinCommand_Click();
+        c.finishMenu();
         QCOMPARE(pages.count(), 1);
         QCOMPARE(c.pages().current, int(PageIntro));
         for (int page = 0; page < PageCount; ++page)
             QCOMPARE(c.pages().enabled[page], page != PageBestMenu);
         QCOMPARE(captions(c).first(), u"ごはん"_qs);
-        QCOMPARE(c.state().BestMenu.scoreText, u"この献立の得点は 20点でした。"_qs);
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 20点でした。"_qs);
 
-        c.NibnibBestRetryCommand_Click();
+        c.clearMenu();
         QCOMPARE(captions(c), QStringList(5, QString()));
-        for (const BestMenuSlot& slot : c.state().BestMenu.slots) {
+        for (const BestMenuSlot& slot : c.menu().table().slots) {
             QVERIFY(slot.groups.isEmpty());
             QCOMPARE(slot.list, -1);
         }
-        QCOMPARE(c.state().BestMenu.scoreText, EmptyScore);
+        QCOMPARE(c.menu().table().scoreText, EmptyScore);
     }
 
     void hintTexts_data()

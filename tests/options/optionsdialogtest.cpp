@@ -170,7 +170,7 @@ private Q_SLOTS:
             QCOMPARE(folderListRoot(dialog), root.path());
             QCOMPARE(folderListCurrent(dialog), folder);
             QCOMPARE(chosenLabel(dialog), label(folder));
-            QVERIFY(app->classroom->state().DataDrive.isEmpty());
+            QVERIFY(app->classroom->dataDrive().isEmpty());
             QTreeView* tree = folderList(dialog);
             QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
         });
@@ -199,16 +199,16 @@ private Q_SLOTS:
             QCOMPARE(dialog->chosenFolder(), classB);
             // Choosing a folder already remembers the drive; the data folder waits for OK.
             driveText = driveList(dialog)->currentText();
-            QCOMPARE(app->classroom->state().DataDrive, driveText);
-            QCOMPARE(app->classroom->state().DataDirectory, classA);
+            QCOMPARE(app->classroom->dataDrive(), driveText);
+            QCOMPARE(app->classroom->dataFolder(), classA);
             pressButton(dialog, "cmdOK");
             QVERIFY(!dialog->isVisible());
         });
         QVERIFY(seen);
-        const SharedState& state = app->classroom->state();
-        QCOMPARE(state.DataDirectory, classB);
-        QCOMPARE(state.DataDrive, driveText);
-        QCOMPARE(state.CurrentPlayerRow, 0);
+        const Classroom& classroom = *app->classroom;
+        QCOMPARE(classroom.dataFolder(), classB);
+        QCOMPARE(classroom.dataDrive(), driveText);
+        QCOMPARE(classroom.pupilRow(), 0);
         QCOMPARE(readBytes(classB + QStringLiteral("/Nibnib.ini")), MenuHeader);
         QCOMPARE(readBytes(classB + QStringLiteral("/Nibnib.dat")), NewStreakFile);
         QVERIFY(app->classroom->nameList().isEmpty());
@@ -250,9 +250,8 @@ private Q_SLOTS:
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
         });
         QVERIFY(seen);
-        const SharedState& state = app->classroom->state();
-        QCOMPARE(state.DataDirectory, classA);
-        QVERIFY(!state.DataDrive.isEmpty());
+        QCOMPARE(app->classroom->dataFolder(), classA);
+        QVERIFY(!app->classroom->dataDrive().isEmpty());
         QCOMPARE(readBytes(classA + QStringLiteral("/Nibnib.ini")), MenuHeader);
         QCOMPARE(readBytes(classA + QStringLiteral("/Nibnib.dat")), NewStreakFile);
         QVERIFY(QDir(classB).isEmpty());
@@ -278,11 +277,11 @@ private Q_SLOTS:
                      QDir::toNativeSeparators(stickRoot) + QStringLiteral(" [USB]"));
             QCOMPARE(chosenLabel(dialog), label(stick.path()));
             QCOMPARE(folderListRoot(dialog), stick.path());
-            QCOMPARE(app->classroom->state().DataDrive, driveList(dialog)->currentText());
+            QCOMPARE(app->classroom->dataDrive(), driveList(dialog)->currentText());
             pressButton(dialog, "cmdOK");
         });
         QVERIFY(seen);
-        QCOMPARE(app->classroom->state().DataDirectory, stick.path());
+        QCOMPARE(app->classroom->dataFolder(), stick.path());
         QCOMPARE(readBytes(stick.filePath(QStringLiteral("Nibnib.ini"))), MenuHeader);
         QCOMPARE(readBytes(stick.filePath(QStringLiteral("Nibnib.dat"))), NewStreakFile);
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Nibnib.ini")));
@@ -326,8 +325,8 @@ private Q_SLOTS:
             pressButton(dialog, "cmdCancel");
         });
         QVERIFY(seen);
-        QCOMPARE(app->classroom->state().DataDirectory, folder);
-        QCOMPARE(app->classroom->state().DataDrive, QStringLiteral("/"));
+        QCOMPARE(app->classroom->dataFolder(), folder);
+        QCOMPARE(app->classroom->dataDrive(), QStringLiteral("/"));
 
         seen = withOptions(*app, [&](OptionsDialog* dialog) {
             QCOMPARE(driveList(dialog)->currentData().toString(), QStringLiteral("/"));
@@ -342,7 +341,7 @@ private Q_SLOTS:
             pressButton(dialog, "cmdOK");
         });
         QVERIFY(seen);
-        QCOMPARE(app->classroom->state().DataDirectory, folder);
+        QCOMPARE(app->classroom->dataFolder(), folder);
     }
 
     // OK without touching the lists keeps the data folder and its pupils; the previous pupil's
@@ -355,8 +354,7 @@ private Q_SLOTS:
         writeBytes(root.filePath(QStringLiteral("Nibnib.ini")), records);
         writeBytes(root.filePath(QStringLiteral("Nibnib.dat")), NewStreakFile);
         auto app = startApp(root.path());
-        app->classroom->setNameText(QStringLiteral("はなこ"));
-        app->classroom->NibnibIniFinCommand_Click();
+        app->classroom->signIn(QStringLiteral("はなこ"));
         QVERIFY(app->window->tabs()->isTabEnabled(1));
 
         const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
@@ -364,10 +362,10 @@ private Q_SLOTS:
             pressButton(dialog, "cmdOK");
         });
         QVERIFY(seen);
-        QCOMPARE(app->classroom->state().DataDirectory, root.path());
+        QCOMPARE(app->classroom->dataFolder(), root.path());
         QCOMPARE(app->classroom->nameList(),
                  QStringList({QStringLiteral("たろう"), QStringLiteral("はなこ")}));
-        QCOMPARE(app->classroom->state().CurrentPlayerRow, 0);
+        QCOMPARE(app->classroom->pupilRow(), 0);
         for (int page = 1; page <= 3; ++page)
             QVERIFY(!app->window->tabs()->isTabEnabled(page));
         QCOMPARE(readBytes(root.filePath(QStringLiteral("Nibnib.ini"))), records);

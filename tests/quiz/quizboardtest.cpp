@@ -26,36 +26,29 @@ struct Pupil
 };
 
 // A pupil signed in on row 1 with this best run; the boards deal the fixture board again and
-// again. The menu record file holds the pupil's row as "花子;<best>;;;;;", while the row in memory
-// also carries a dish, so a save shows in the file.
+// again. The pupil signs in from a record file whose row also carries a dish; the file then
+// loses the dish (as if another program had rewritten it), so that a save shows in the file.
 std::unique_ptr<Pupil> signedIn(qint16 best, const QList<int>& board = Board)
 {
     auto pupil = std::make_unique<Pupil>();
     pupil->classroom = makeClassroom(pupil->folder.path());
+    Classroom& c = *pupil->classroom;
+    const QString path = c.menuFilePath();
+    writeBytes(path, MenuHeader + cp932(QStringLiteral("花子;%1;カレーライス;;;;\r\n").arg(best)));
+    c.loadRecords();
+    c.signIn(QStringLiteral("花子"));
+    writeBytes(path, MenuHeader + cp932(QStringLiteral("花子;%1;;;;;\r\n").arg(best)));
     auto random = dealing(board);
     pupil->random = random.get();
-    pupil->classroom->setRandomSource(std::move(random));
-    pupil->classroom->setBeeper(&pupil->beeper);
-    SharedState& s = pupil->classroom->state();
-    writeBytes(s.menuFilePath(), MenuHeader + cp932(QStringLiteral("花子;%1;;;;;\r\n").arg(best)));
-    s.MenuRecords[0] = {QStringLiteral("氏名"),       QStringLiteral("得点"),
-                        QStringLiteral("メニュー１"), QStringLiteral("メニュー２"),
-                        QStringLiteral("メニュー３"), QStringLiteral("メニュー４"),
-                        QStringLiteral("メニュー５"), QString()};
-    s.MenuRecords[1] = {QStringLiteral("花子"),
-                        QString::number(best),
-                        QStringLiteral("カレーライス"),
-                        QString(),
-                        QString(),
-                        QString(),
-                        QString(),
-                        QString()};
-    s.MenuRecordsLoaded = true;
-    s.CurrentPlayerRow = 1;
-    s.NameText = QStringLiteral("花子");
-    s.PlayerBestStreak = best;
-    s.CurrentStreak = 0;
+    c.setRandomSource(std::move(random));
+    c.setBeeper(&pupil->beeper);
     return pupil;
+}
+
+// A run already under way when the test begins.
+void runUnderWay(Classroom& classroom, qint16 current)
+{
+    ClassroomProbe::records(classroom).CurrentStreak = current;
 }
 
 void sortRight(Classroom& classroom, QuizLevel level, int slot)
@@ -96,14 +89,14 @@ private Q_SLOTS:
         auto pupil = signedIn(4, {Shimeji, Shimeji, Kinusaya, Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
                                   Jagaimo, Hakusai, Asupara, Kai, Konbu});
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 2;
+        runUnderWay(c, 2);
         const QuizLevel other = level == QuizLevel::Advanced ? QuizLevel::Novice : QuizLevel::Advanced;
-        const QuizBoard otherBefore = c.state().board(other);
+        const QuizBoard otherBefore = c.quiz(other).board();
         QSignalSpy changed(&c, &Classroom::quizChanged);
 
         c.deal(level);
 
-        const QuizBoard& b = c.state().board(level);
+        const QuizBoard& b = c.quiz(level).board();
         const std::array<int, 10> expected{Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
                                            Jagaimo, Hakusai,  Asupara,  Kai,    Konbu};
         for (int slot = 0; slot < BoardSlots; ++slot) {
@@ -111,20 +104,20 @@ private Q_SLOTS:
             QCOMPARE(b.SlotNames[slot], FoodCatalogue::at(expected[slot])->name.toString());
         }
         QCOMPARE(b.SelectedSlot, -1);
-        QVERIFY(!b.RetryEnabled);
-        QVERIFY(!b.QuestionPointer);
+        QVERIFY(!b.spent);
+        QVERIFY(!b.holdsFood());
         for (const int food : b.TargetFoods)
             QCOMPARE(food, 0);
         QCOMPARE(pupil->random->seeds, 1);
-        QCOMPARE(c.state().CurrentStreak, 2);
-        QCOMPARE(c.state().PlayerBestStreak, 4);
+        QCOMPARE(c.run().current, 2);
+        QCOMPARE(c.run().best, 4);
         QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 2 回正解中です。")));
         QVERIFY(!changed.isEmpty());
         for (const auto& args : changed)
             QCOMPARE(args.at(0).value<QuizLevel>(), level);
         // The other level's board is left as it was.
-        QCOMPARE(c.state().board(other).SlotNames, otherBefore.SlotNames);
-        QCOMPARE(c.state().board(other).ScoreText, otherBefore.ScoreText);
+        QCOMPARE(c.quiz(other).board().SlotNames, otherBefore.SlotNames);
+        QCOMPARE(c.quiz(other).board().ScoreText, otherBefore.ScoreText);
     }
 
     void dealDropsTheHeldFoodAndEmptiesTheTargets()
@@ -136,14 +129,14 @@ private Q_SLOTS:
         c.pickUp(QuizLevel::Advanced, 1);
         c.putDown(QuizLevel::Advanced, 4); // wrong: the board is spoiled
         c.pickUp(QuizLevel::Advanced, 2);
-        QVERIFY(c.state().Quiz.QuestionPointer);
+        QVERIFY(c.quiz(QuizLevel::Advanced).board().holdsFood());
 
         c.deal(QuizLevel::Advanced);
 
-        const QuizBoard& b = c.state().Quiz;
+        const QuizBoard& b = c.quiz(QuizLevel::Advanced).board();
         QCOMPARE(b.SelectedSlot, -1);
-        QVERIFY(!b.QuestionPointer);
-        QVERIFY(!b.RetryEnabled);
+        QVERIFY(!b.holdsFood());
+        QVERIFY(!b.spent);
         QCOMPARE(b.TargetFoods[0], 0);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(b.slotOccupied(slot));
@@ -195,33 +188,33 @@ private Q_SLOTS:
         }
         auto pupil = signedIn(5, board);
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 3;
+        runUnderWay(c, 3);
         c.deal(level);
-        const QString scoreBefore = c.state().board(level).ScoreText;
+        const QString scoreBefore = c.quiz(level).board().ScoreText;
 
         c.pickUp(level, 0);
-        QVERIFY(c.state().board(level).QuestionPointer);
-        QVERIFY(!c.state().board(level).slotOccupied(0));
+        QVERIFY(c.quiz(level).board().holdsFood());
+        QVERIFY(!c.quiz(level).board().slotOccupied(0));
         c.putDown(level, target);
 
-        const QuizBoard& b = c.state().board(level);
+        const QuizBoard& b = c.quiz(level).board();
         QCOMPARE(b.SelectedSlot, -1);
-        QVERIFY(!b.QuestionPointer);
+        QVERIFY(!b.holdsFood());
         if (right) {
             QCOMPARE(b.TargetFoods[target], food);
             QVERIFY(!b.slotOccupied(0));
             QCOMPARE(pupil->beeper.count, 0);
-            QVERIFY(!b.RetryEnabled);
-            QCOMPARE(c.state().CurrentStreak, 3);
+            QVERIFY(!b.spent);
+            QCOMPARE(c.run().current, 3);
             QCOMPARE(b.ScoreText, scoreBefore);
         } else {
             QCOMPARE(b.TargetFoods[target], 0);
             QCOMPARE(b.SlotNames[0], FoodCatalogue::at(food)->name.toString());
             QCOMPARE(b.DealtFoods[0], food);
             QCOMPARE(pupil->beeper.count, 2);
-            QVERIFY(b.RetryEnabled);
-            QCOMPARE(c.state().CurrentStreak, 0);
-            QCOMPARE(c.state().PlayerBestStreak, 5);
+            QVERIFY(b.spent);
+            QCOMPARE(c.run().current, 0);
+            QCOMPARE(c.run().best, 5);
             QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 0 回")));
         }
     }
@@ -242,15 +235,15 @@ private Q_SLOTS:
         c.pickUp(QuizLevel::Advanced, 3);
         changed.clear();
         c.pickUp(QuizLevel::Advanced, 4);
-        QCOMPARE(c.state().Quiz.SelectedSlot, 3);
-        QVERIFY(c.state().Quiz.slotOccupied(4));
+        QCOMPARE(c.quiz(QuizLevel::Advanced).board().SelectedSlot, 3);
+        QVERIFY(c.quiz(QuizLevel::Advanced).board().slotOccupied(4));
         QCOMPARE(changed.count(), 0);
 
         // An empty slot.
         c.putDown(QuizLevel::Advanced, 3);
         c.pickUp(QuizLevel::Advanced, 3);
-        QCOMPARE(c.state().Quiz.SelectedSlot, -1);
-        QVERIFY(!c.state().Quiz.QuestionPointer);
+        QCOMPARE(c.quiz(QuizLevel::Advanced).board().SelectedSlot, -1);
+        QVERIFY(!c.quiz(QuizLevel::Advanced).board().holdsFood());
     }
 
     void tenthRightAnswerRaisesTheRunByOne_data()
@@ -265,26 +258,26 @@ private Q_SLOTS:
         auto pupil = signedIn(0);
         Classroom& c = *pupil->classroom;
         c.deal(level);
-        const QString scoreBefore = c.state().board(level).ScoreText;
+        const QString scoreBefore = c.quiz(level).board().ScoreText;
         QSignalSpy changed(&c, &Classroom::quizChanged);
 
         for (int slot = 0; slot < 9; ++slot)
             sortRight(c, level, slot);
-        QCOMPARE(c.state().CurrentStreak, 0);
-        QCOMPARE(c.state().PlayerBestStreak, 0);
-        QVERIFY(!c.state().board(level).RetryEnabled);
-        QCOMPARE(c.state().board(level).ScoreText, scoreBefore);
+        QCOMPARE(c.run().current, 0);
+        QCOMPARE(c.run().best, 0);
+        QVERIFY(!c.quiz(level).board().spent);
+        QCOMPARE(c.quiz(level).board().ScoreText, scoreBefore);
 
         sortRight(c, level, 9);
-        QCOMPARE(c.state().CurrentStreak, 1);
-        QCOMPARE(c.state().PlayerBestStreak, 1);
-        QVERIFY(c.state().board(level).RetryEnabled);
-        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("1"));
-        QCOMPARE(c.state().board(level).ScoreText,
+        QCOMPARE(c.run().current, 1);
+        QCOMPARE(c.run().best, 1);
+        QVERIFY(c.quiz(level).board().spent);
+        QCOMPARE(c.recordTable()[1][1], QStringLiteral("1"));
+        QCOMPARE(c.quiz(level).board().ScoreText,
                  QStringLiteral("ただいま連続 1 回正解中です。\u3000あなたの最高記録は 1 回です。"));
         QCOMPARE(pupil->beeper.count, 0);
         // Each target shows the food sorted into it last.
-        const QuizBoard& b = c.state().board(level);
+        const QuizBoard& b = c.quiz(level).board();
         for (int slot = 0; slot < BoardSlots; ++slot) {
             const int target = rightTargets(level)[slot];
             bool later = false;
@@ -299,19 +292,19 @@ private Q_SLOTS:
     {
         auto pupil = signedIn(7);
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 5;
+        runUnderWay(c, 5);
         c.deal(QuizLevel::Advanced);
         sortRight(c, QuizLevel::Advanced, 0);
 
         c.pickUp(QuizLevel::Advanced, 1);  // きぬさや, カロチン
         c.putDown(QuizLevel::Advanced, 0); // ビタミンC: wrong
-        const QuizBoard& b = c.state().Quiz;
+        const QuizBoard& b = c.quiz(QuizLevel::Advanced).board();
         QCOMPARE(pupil->beeper.count, 2);
         QCOMPARE(b.SlotNames[1], QStringLiteral("きぬさや"));
         QCOMPARE(b.DealtFoods[1], Kinusaya);
-        QCOMPARE(c.state().CurrentStreak, 0);
-        QCOMPARE(c.state().PlayerBestStreak, 7);
-        QVERIFY(b.RetryEnabled);
+        QCOMPARE(c.run().current, 0);
+        QCOMPARE(c.run().best, 7);
+        QVERIFY(b.spent);
         QCOMPARE(b.ScoreText,
                  QStringLiteral("ただいま連続 0 回正解中です。\u3000あなたの最高記録は 7 回です。"));
 
@@ -320,7 +313,7 @@ private Q_SLOTS:
         for (int slot = 1; slot < BoardSlots; ++slot)
             sortRight(c, QuizLevel::Advanced, slot);
         QVERIFY(b.allSlotsEmpty());
-        QCOMPARE(c.state().CurrentStreak, 0);
+        QCOMPARE(c.run().current, 0);
         QCOMPARE(b.ScoreText, scoreAfterWrong);
         QCOMPARE(pupil->beeper.count, 2);
     }
@@ -333,45 +326,45 @@ private Q_SLOTS:
         clearBoard(c, QuizLevel::Novice);
         c.deal(QuizLevel::Novice);
         clearBoard(c, QuizLevel::Novice);
-        QCOMPARE(c.state().CurrentStreak, 2);
+        QCOMPARE(c.run().current, 2);
         c.finishQuiz(QuizLevel::Novice);
-        QCOMPARE(c.state().CurrentStreak, 2);
+        QCOMPARE(c.run().current, 2);
 
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
-        QCOMPARE(c.state().CurrentStreak, 3);
-        QCOMPARE(c.state().PlayerBestStreak, 3);
-        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("3"));
+        QCOMPARE(c.run().current, 3);
+        QCOMPARE(c.run().best, 3);
+        QCOMPARE(c.recordTable()[1][1], QStringLiteral("3"));
 
         // A wrong answer on either level ends it.
         c.deal(QuizLevel::Novice);
         c.pickUp(QuizLevel::Novice, 0);
         c.putDown(QuizLevel::Novice, 2);
-        QCOMPARE(c.state().CurrentStreak, 0);
-        QCOMPARE(c.state().PlayerBestStreak, 3);
+        QCOMPARE(c.run().current, 0);
+        QCOMPARE(c.run().best, 3);
     }
 
     void onlyABetterRunIsSaved()
     {
         auto pupil = signedIn(3);
         Classroom& c = *pupil->classroom;
-        const QString menuPath = c.state().menuFilePath();
+        const QString menuPath = c.menuFilePath();
         const QByteArray fileBefore = readBytes(menuPath);
-        c.state().CurrentStreak = 2;
+        runUnderWay(c, 2);
 
         // The run reaches the best, equal: neither the row nor the file changes.
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
-        QCOMPARE(c.state().CurrentStreak, 3);
-        QCOMPARE(c.state().PlayerBestStreak, 3);
-        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("3"));
+        QCOMPARE(c.run().current, 3);
+        QCOMPARE(c.run().best, 3);
+        QCOMPARE(c.recordTable()[1][1], QStringLiteral("3"));
         QCOMPARE(readBytes(menuPath), fileBefore);
 
         // One more board beats it: the row and the file hold the new best.
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
-        QCOMPARE(c.state().PlayerBestStreak, 4);
-        QCOMPARE(c.state().MenuRecords[1][1], QStringLiteral("4"));
+        QCOMPARE(c.run().best, 4);
+        QCOMPARE(c.recordTable()[1][1], QStringLiteral("4"));
         QCOMPARE(readBytes(menuPath), MenuHeader + cp932(QStringLiteral("花子;4;カレーライス;;;;\r\n")));
     }
 
@@ -379,36 +372,36 @@ private Q_SLOTS:
     {
         auto pupil = signedIn(32767);
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 32767;
+        runUnderWay(c, 32767);
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
-        QCOMPARE(c.state().CurrentStreak, 32767);
-        QCOMPARE(c.state().PlayerBestStreak, 32767);
-        QVERIFY(c.state().Quiz.ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
+        QCOMPARE(c.run().current, 32767);
+        QCOMPARE(c.run().best, 32767);
+        QVERIFY(c.quiz(QuizLevel::Advanced).board().ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
     }
 
     void foodDroppedOffTheTargetsGoesBack()
     {
         auto pupil = signedIn(0);
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 4;
+        runUnderWay(c, 4);
         c.deal(QuizLevel::Novice);
         c.pickUp(QuizLevel::Novice, 5);
-        const QString score = c.state().NoviceQuiz.ScoreText;
+        const QString score = c.quiz(QuizLevel::Novice).board().ScoreText;
 
-        c.returnHeldFood(QuizLevel::Novice);
+        c.putBack(QuizLevel::Novice);
 
-        const QuizBoard& b = c.state().NoviceQuiz;
+        const QuizBoard& b = c.quiz(QuizLevel::Novice).board();
         QCOMPARE(b.SelectedSlot, -1);
-        QVERIFY(!b.QuestionPointer);
+        QVERIFY(!b.holdsFood());
         QCOMPARE(b.SlotNames[5], QStringLiteral("じゃがいも"));
-        QVERIFY(!b.RetryEnabled);
-        QCOMPARE(c.state().CurrentStreak, 4);
+        QVERIFY(!b.spent);
+        QCOMPARE(c.run().current, 4);
         QCOMPARE(b.ScoreText, score);
         QCOMPARE(pupil->beeper.count, 0);
         // The board is still clean: clearing it counts.
         clearBoard(c, QuizLevel::Novice);
-        QCOMPARE(c.state().CurrentStreak, 5);
+        QCOMPARE(c.run().current, 5);
     }
 
     void finishingDropsTheFoodDealsAndOpensThePages_data()
@@ -426,7 +419,9 @@ private Q_SLOTS:
         QFETCH(int, otherQuizPage);
         auto pupil = signedIn(0);
         Classroom& c = *pupil->classroom;
-        c.state().CurrentStreak = 6;
+        c.openPage(page);
+        QCOMPARE(c.pages().enabled, (std::array<bool, 4>{page == 0, page == 1, page == 2, page == 3}));
+        runUnderWay(c, 6);
         c.deal(level);
         sortRight(c, level, 0);
         c.pickUp(level, 1);
@@ -435,19 +430,19 @@ private Q_SLOTS:
 
         c.finishQuiz(level);
 
-        const QuizBoard& b = c.state().board(level);
+        const QuizBoard& b = c.quiz(level).board();
         QCOMPARE(b.SelectedSlot, -1);
-        QVERIFY(!b.QuestionPointer);
+        QVERIFY(!b.holdsFood());
         QCOMPARE(pupil->random->seeds, seeds + 1);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(b.slotOccupied(slot));
         QCOMPARE(b.TargetFoods[rightTargets(level)[0]], 0);
-        QCOMPARE(c.state().CurrentStreak, 6);
+        QCOMPARE(c.run().current, 6);
         QCOMPARE(c.pages().current, 0);
         QVERIFY(c.pages().enabled[0]);
         QVERIFY(c.pages().enabled[otherQuizPage]);
         QVERIFY(c.pages().enabled[3]);
-        QVERIFY(!c.pages().enabled[page]); // never entered here: the finish opens the others
+        QVERIFY(c.pages().enabled[page]); // the page the pupil was kept on stays open
         QVERIFY(!pages.isEmpty());
     }
 };

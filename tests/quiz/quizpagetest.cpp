@@ -250,7 +250,7 @@ private Q_SLOTS:
         // Dropped beside the targets: back in its slot, nothing held, no sound.
         dragFood(*road, level, 4, centreInWindow(road->frame(level), window) + QPoint(0, -20));
         QCOMPARE(road->foodName(level, 4)->text(), QStringLiteral("マヨネーズ"));
-        QCOMPARE(road->classroom().state().NoviceQuiz.SelectedSlot, -1);
+        QCOMPARE(road->classroom().quiz(QuizLevel::Novice).board().SelectedSlot, -1);
         QCOMPARE(road->frame(level)->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(road->app->beeper.count, 0);
         QVERIFY(!road->control(level, "RetryCommand")->isEnabled());
@@ -313,18 +313,18 @@ private Q_SLOTS:
         clickFood(*road, level, 0);
         clickTarget(*road, level, 0);
         clickFood(*road, level, 1);
-        road->classroom().state().CurrentStreak = 4; // a run carried from earlier boards
+        ClassroomProbe::records(road->classroom()).CurrentStreak = 4; // a run carried from earlier boards
         QTest::mouseClick(road->control(level, "FinCommand"), Qt::LeftButton);
 
         QCOMPARE(road->tabs()->currentIndex(), 0);
         QVERIFY(road->tabs()->isTabEnabled(1));
         QVERIFY(road->tabs()->isTabEnabled(3));
         QCOMPARE(road->frame(level)->cursor().shape(), Qt::ArrowCursor);
-        QCOMPARE(road->classroom().state().Quiz.SelectedSlot, -1);
+        QCOMPARE(road->classroom().quiz(QuizLevel::Advanced).board().SelectedSlot, -1);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(!road->foodName(level, slot)->text().isEmpty());
         QVERIFY(road->target(level, 0)->pixmap().isNull());
-        QCOMPARE(road->classroom().state().CurrentStreak, 4);
+        QCOMPARE(road->classroom().run().current, 4);
         QVERIFY(road->score(level).startsWith(QStringLiteral("ただいま連続 4 回")));
         QCOMPARE(road->app->beeper.count, 0);
     }

@@ -20,10 +20,13 @@ const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
 std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
 {
+    // The scoreboard's reading of the file, without a record file to sign in from: the name in
+    // the name box and a run under way.
     auto c = makeClassroom(folder);
-    c->state().NameText = name;
-    c->state().PlayerBestStreak = best;
-    c->state().CurrentStreak = current;
+    SharedState& records = ClassroomProbe::records(*c);
+    records.NameText = name;
+    records.PlayerBestStreak = best;
+    records.CurrentStreak = current;
     return c;
 }
 
@@ -116,16 +119,16 @@ private Q_SLOTS:
         QFETCH(int, championStreak);
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), qint16(best));
-        c->state().ChampionStreak = 9;
-        c->state().ChampionName = QStringLiteral("前の人");
-        const QString path = c->state().streakFilePath();
+        ClassroomProbe::records(*c).ChampionStreak = 9;
+        ClassroomProbe::records(*c).ChampionName = QStringLiteral("前の人");
+        const QString path = c->streakFilePath();
         writeBytes(path, file);
 
-        c->UpdateQuizScoreboard();
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
 
-        QCOMPARE(c->state().Quiz.ScoreText, line);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, line);
         QCOMPARE(readBytes(path), fileAfter.isEmpty() ? file : fileAfter);
-        QCOMPARE(c->state().ChampionStreak, championStreak);
+        QCOMPARE(c->champion().run, championStreak);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Nibnib.dat")});
     }
@@ -134,25 +137,25 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
-        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
-        c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
-        QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
-        QCOMPARE(c->state().ChampionName, QString());
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 3));
-        QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
+        writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        QCOMPARE(c->streakRecordFields()[1][0], QStringLiteral("太郎"));
+        QCOMPARE(c->streakRecordFields()[1][1], QStringLiteral(" 五回"));
+        QCOMPARE(c->champion().name, QString());
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 3));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, QString()); // only its own page's line
     }
 
     void missingFileCreatesNothing()
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 4, 2);
-        c->state().ChampionStreak = 3;
-        c->state().ChampionName = QStringLiteral("太郎");
-        c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(2, 4));
-        QCOMPARE(c->state().ChampionName, QString());
-        QCOMPARE(c->state().ChampionStreak, 3);
+        ClassroomProbe::records(*c).ChampionStreak = 3;
+        ClassroomProbe::records(*c).ChampionName = QStringLiteral("太郎");
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(2, 4));
+        QCOMPARE(c->champion().name, QString());
+        QCOMPARE(c->champion().run, 3);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 
@@ -160,20 +163,20 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
-        const QString path = c->state().streakFilePath();
+        const QString path = c->streakFilePath();
         const QByteArray file = Header + cp932(QStringLiteral("太郎; 2\r\n"));
         writeBytes(path, file);
         if (!makeUnchangeable(path))
             QSKIP("this system lets the test change any file");
 
-        c->UpdateQuizScoreboard();
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
         const QByteArray after = readBytes(path);
         makeChangeableAgain(path);
 
         QCOMPARE(after, file);
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
-        QCOMPARE(c->state().ChampionName, QStringLiteral("太郎"));
-        QCOMPARE(c->state().ChampionStreak, 2);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->champion().name, QStringLiteral("太郎"));
+        QCOMPARE(c->champion().run, 2);
     }
 
     void lockedFileIsNotRewritten()
@@ -181,69 +184,69 @@ private Q_SLOTS:
         // Another program is rewriting the record: this one waits, then leaves the file alone.
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
-        const QString path = c->state().streakFilePath();
+        const QString path = c->streakFilePath();
         const QByteArray file = Header + cp932(QStringLiteral("太郎; 2\r\n"));
         writeBytes(path, file);
         const RecordFileLock other(path);
         QVERIFY(other.isLocked());
 
-        c->UpdateQuizScoreboard();
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
 
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
     }
 
     void nameThatTheFileCannotHoldIsNotWritten()
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子😀"), 5);
-        const QString path = c->state().streakFilePath();
+        const QString path = c->streakFilePath();
         const QByteArray file = Header + ";0\r\n";
         writeBytes(path, file);
-        c->UpdateQuizScoreboard();
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 5));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 5));
     }
 
     void bothPagesShowTheSameChampion()
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 0);
-        writeBytes(c->state().streakFilePath(), Header + ";0\r\n");
-        c->UpdateQuizScoreboard();
-        c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 0));
+        writeBytes(c->streakFilePath(), Header + ";0\r\n");
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
 
         // A record set on the beginner page shows on the advanced page at its next update.
-        c->state().PlayerBestStreak = 2;
-        c->state().CurrentStreak = 2;
-        c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
-        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 0));
-        c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
+        ClassroomProbe::records(*c).PlayerBestStreak = 2;
+        ClassroomProbe::records(*c).CurrentStreak = 2;
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
 
         // Another pupil in another program with a higher run: both read it afresh.
-        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
-        c->UpdateQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(2, 2, QStringLiteral("次郎"), 11));
+        writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(2, 2, QStringLiteral("次郎"), 11));
     }
 
     void ensuringTheFilesRefreshesTheAdvancedScoreboardOnly()
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 2);
-        c->UpdateQuizScoreboard();
-        c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 2));
-        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 9\r\n")));
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 2));
+        writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 9\r\n")));
 
-        c->EnsureRecordFiles();
+        c->ensureRecordFiles();
 
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 2));
-        c->UpdateNoviceQuizScoreboard();
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 2));
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
     }
 
     void recordGoesToTheSignedInPupilNotToLaterTyping()
@@ -252,20 +255,19 @@ private Q_SLOTS:
         // name box already shows the next pupil's first letter.
         QTemporaryDir dir;
         auto c = makeClassroom(dir.path());
-        writeBytes(c->state().menuFilePath(),
+        writeBytes(c->menuFilePath(),
                    menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
-        writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
-        c->formLoad();
-        c->setNameText(QStringLiteral("花子"));
-        c->NibnibIniFinCommand_Click();
-        QCOMPARE(c->state().PlayerBestStreak, qint16(5));
-        writeBytes(c->state().streakFilePath(), Header + ";0\r\n");
-        c->NibnibIniNameCombo_Change(QStringLiteral("太"));
+        writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
+        c->load();
+        c->signIn(QStringLiteral("花子"));
+        QCOMPARE(c->run().best, qint16(5));
+        writeBytes(c->streakFilePath(), Header + ";0\r\n");
+        c->nameTyped(QStringLiteral("太"));
 
-        c->EnsureRecordFiles();
+        c->ensureRecordFiles();
 
-        QCOMPARE(readBytes(c->state().streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
-        QCOMPARE(c->state().Quiz.ScoreText, longScoreLine(0, 5, QStringLiteral("花子"), 5));
+        QCOMPARE(readBytes(c->streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("花子"), 5));
     }
 
     void bestRunsHighestFirstWithTheChampion()

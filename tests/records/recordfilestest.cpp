@@ -79,8 +79,7 @@ private:
     std::unique_ptr<Pupil> pc(const QString& folder = {});
     static void signIn(Pupil& p, const QString& name)
     {
-        p.classroom->setNameText(name);
-        p.classroom->NibnibIniFinCommand_Click();
+        p.classroom->signIn(name);
     }
     static bool pagesOpen(const Classroom& c)
     {
@@ -113,7 +112,7 @@ std::unique_ptr<Pupil> RecordFilesTest::pc(const QString& folder)
     Pupil* raw = p.get();
     connect(p->classroom.get(), &Classroom::noticeRequested, p->classroom.get(),
             [raw](Notice n) { raw->notices.append(n); });
-    p->classroom->formLoad();
+    p->classroom->load();
     return p;
 }
 
@@ -153,14 +152,14 @@ void RecordFilesTest::loadAndSignInNew()
     writeBytes(menuPath(), before);
     auto p = pc();
     Classroom& c = *p->classroom;
-    QVERIFY(c.state().MenuRecordsLoaded);
+    QVERIFY(c.recordsLoaded());
     QCOMPARE(c.nameList(), names);
 
     signIn(*p, HanakoName);
     QCOMPARE(readBytes(menuPath()), after);
     QVERIFY(pagesOpen(c));
-    QCOMPARE(c.state().MenuRecords[c.state().CurrentPlayerRow][0], HanakoName);
-    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    QCOMPARE(c.recordTable()[c.pupilRow()][0], HanakoName);
+    QCOMPARE(c.run().best, qint16(0));
     QVERIFY(c.nameList().contains(HanakoName));
     QVERIFY(p->notices.isEmpty());
 }
@@ -187,11 +186,11 @@ void RecordFilesTest::fullTable()
 
     // The pupil in row 100 is found; a save keeps the lines beyond.
     signIn(*p, u"p100"_qs);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(100));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(100));
+    QCOMPARE(c.pupilRow(), qint16(100));
+    QCOMPARE(c.run().best, qint16(100));
     QVERIFY(pagesOpen(c));
-    c.state().MenuRecords[100][1] = u"101"_qs;
-    QVERIFY(c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[100][1] = u"101"_qs;
+    QVERIFY(c.saveRecords());
     QByteArray expected = bytes;
     expected.replace("p100;100;", "p100;101;");
     QCOMPARE(readBytes(menuPath()), expected);
@@ -206,14 +205,14 @@ void RecordFilesTest::knownPupil()
     writeBytes(menuPath(), bytes);
     auto p = pc();
     Classroom& c = *p->classroom;
-    c.state().CurrentStreak = 3;
+    ClassroomProbe::records(c).CurrentStreak = 3;
     QSignalSpy menuChanged(&c, &Classroom::bestMenuChanged);
     signIn(*p, HanakoName);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
-    QCOMPARE(c.state().CurrentStreak, qint16(0));
+    QCOMPARE(c.pupilRow(), qint16(2));
+    QCOMPARE(c.run().best, qint16(12));
+    QCOMPARE(c.run().current, qint16(0));
     QVERIFY(menuChanged.count() >= 1);
-    const auto& slots = c.state().BestMenu.slots;
+    const auto& slots = c.menu().table().slots;
     QCOMPARE(slots[0].caption, u"ごはん"_qs);
     QCOMPARE(slots[0].groups, u"6"_qs);
     QCOMPARE(slots[0].list, 0);
@@ -237,10 +236,10 @@ void RecordFilesTest::bestRunLoadedBeforeScoreboards()
     auto p = pc();
     Classroom& c = *p->classroom;
     signIn(*p, TaroName);
-    c.state().CurrentStreak = 5;
+    ClassroomProbe::records(c).CurrentStreak = 5;
     QList<std::pair<int, int>> seen; // (best run, running count) at each scoreboard change
     connect(&c, &Classroom::quizChanged, this, [&] {
-        seen.append({c.state().PlayerBestStreak, c.state().CurrentStreak});
+        seen.append({c.run().best, c.run().current});
     });
     signIn(*p, HanakoName);
     QVERIFY(!seen.isEmpty());
@@ -267,10 +266,10 @@ void RecordFilesTest::emptyName()
     Classroom& c = *p->classroom;
     signIn(*p, HanakoName);
     QVERIFY(pagesOpen(c));
-    QVERIFY(!c.state().BestMenu.slots[0].caption.isEmpty());
+    QVERIFY(!c.menu().table().slots[0].caption.isEmpty());
     signIn(*p, QString());
     QVERIFY(pagesClosed(c));
-    QVERIFY(c.state().BestMenu.slots[0].caption.isEmpty());
+    QVERIFY(c.menu().table().slots[0].caption.isEmpty());
 }
 
 void RecordFilesTest::refusedNames_data()
@@ -307,7 +306,7 @@ void RecordFilesTest::twinsFindTheSamePupil()
     auto again = pc();
     QCOMPARE(again->classroom->nameList(), QStringList{u"はな\uFF5Eこ"_qs});
     signIn(*again, u"はな\u301Cこ"_qs);
-    QCOMPARE(again->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(again->classroom->pupilRow(), qint16(1));
     QCOMPARE(readBytes(menuPath()), H + "\x82\xcd\x82\xc8\x81\x60\x82\xb1;0;;;;;\r\n");
 }
 
@@ -320,17 +319,17 @@ void RecordFilesTest::stalePcNeverOverwritesAnotherPupil()
     signIn(*a, HanakoName);
     signIn(*b, TaroName); // b's table does not know 花子 yet
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
-    QCOMPARE(b->classroom->state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(b->classroom->pupilRow(), qint16(2));
     // b then signs in 花子, whom it has never read: found in the file, not added again.
     signIn(*b, HanakoName);
-    QCOMPARE(b->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(b->classroom->pupilRow(), qint16(1));
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
     // Both save a new best run at the same time: neither loses the other's.
-    a->classroom->state().MenuRecords[1][1] = u"4"_qs;
-    b->classroom->state().CurrentPlayerRow = 2;
-    b->classroom->state().MenuRecords[2][1] = u"6"_qs;
-    QVERIFY(a->classroom->SaveMenuRecords());
-    QVERIFY(b->classroom->SaveMenuRecords());
+    ClassroomProbe::records(*a->classroom).MenuRecords[1][1] = u"4"_qs;
+    ClassroomProbe::records(*b->classroom).CurrentPlayerRow = 2;
+    ClassroomProbe::records(*b->classroom).MenuRecords[2][1] = u"6"_qs;
+    QVERIFY(a->classroom->saveRecords());
+    QVERIFY(b->classroom->saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";4;;;;;\r\n" + Taro + ";6;;;;;\r\n");
 }
 
@@ -340,17 +339,17 @@ void RecordFilesTest::saveFindsThePupilByName()
     auto p = pc();
     Classroom& c = *p->classroom;
     signIn(*p, HanakoName);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(c.pupilRow(), qint16(1));
     // Meanwhile the teacher put たろう first in the file.
     writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
-    c.state().MenuRecords[1][1] = u"2"_qs;
-    QVERIFY(c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[1][1] = u"2"_qs;
+    QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";2;;;;;\r\n");
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(c.pupilRow(), qint16(2));
     // And then removed 花子: the next save adds her at the first free row.
     writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n");
-    c.state().MenuRecords[2][1] = u"3"_qs;
-    QVERIFY(c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[2][1] = u"3"_qs;
+    QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";3;;;;;\r\n");
 }
 
@@ -360,11 +359,11 @@ void RecordFilesTest::saveWithoutPupilLeavesFile()
     writeBytes(menuPath(), bytes);
     auto p = pc();
     Classroom& c = *p->classroom;
-    c.state().CurrentPlayerRow = 0;
-    c.state().MenuRecords[0][1] = u"5"_qs; // a run stored into row 0 by mistake
-    QVERIFY(!c.SaveMenuRecords());
+    ClassroomProbe::records(c).CurrentPlayerRow = 0;
+    ClassroomProbe::records(c).MenuRecords[0][1] = u"5"_qs; // a run stored into row 0 by mistake
+    QVERIFY(!c.saveRecords());
     QCOMPARE(readBytes(menuPath()), bytes);
-    QCOMPARE(c.state().MenuRecords[0][1], u"得点"_qs);
+    QCOMPARE(c.recordTable()[0][1], u"得点"_qs);
     QVERIFY(p->notices.isEmpty());
 }
 
@@ -372,21 +371,21 @@ void RecordFilesTest::ensureCreatesOnlyWhatIsMissing()
 {
     auto p = pc();
     Classroom& c = *p->classroom;
-    QVERIFY(!c.state().MenuRecordsLoaded);
+    QVERIFY(!c.recordsLoaded());
     QVERIFY(!QFile::exists(menuPath())); // start-up creates nothing
-    c.EnsureRecordFiles();
+    c.ensureRecordFiles();
     QCOMPARE(readBytes(menuPath()), H);
     QCOMPARE(readBytes(streakPath()), QByteArray("\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n;0\r\n"));
-    QVERIFY(c.state().MenuRecordsLoaded);
+    QVERIFY(c.recordsLoaded());
     QVERIFY(p->notices.isEmpty());
 
     // Existing files, even an empty one, stay as they are.
     writeBytes(menuPath(), QByteArray());
     writeBytes(streakPath(), Taro + ";3\r\n");
-    c.EnsureRecordFiles();
+    c.ensureRecordFiles();
     QCOMPARE(readBytes(menuPath()), QByteArray());
     QCOMPARE(readBytes(streakPath()), Taro + ";3\r\n");
-    QVERIFY(c.state().MenuRecordsLoaded);
+    QVERIFY(c.recordsLoaded());
     QVERIFY(!QFile::exists(menuPath() + u".lock"_qs));
 }
 
@@ -405,30 +404,30 @@ void RecordFilesTest::folderChange()
     Classroom& c = *p->classroom;
     signIn(*p, u"a100"_qs);
     QVERIFY(pagesOpen(c));
-    c.state().CurrentStreak = 2;
+    ClassroomProbe::records(c).CurrentStreak = 2;
 
     QSignalSpy pages(&c, &Classroom::pagesChanged);
-    c.applyChosenFolder(other.path());
+    c.chooseFolder(other.path());
     QVERIFY(pages.count() >= 1);
     QVERIFY(pagesClosed(c));
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
-    QCOMPARE(c.state().CurrentStreak, qint16(0));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QCOMPARE(c.run().current, qint16(0));
+    QCOMPARE(c.run().best, qint16(0));
     for (int row = 1; row <= 100; ++row)
-        QVERIFY(c.state().MenuRecords[row][0].isEmpty());
+        QVERIFY(c.recordTable()[row][0].isEmpty());
 
-    c.EnsureRecordFiles();
+    c.ensureRecordFiles();
     QCOMPARE(c.nameList().size(), 99);
     QVERIFY(!c.nameList().contains(u"a100"_qs)); // row 100 of the old folder is not carried over
     QVERIFY(QFile::exists(QDir(other.path()).filePath(u"Nibnib.dat"_qs)));
     // A run reached before the next sign-in is stored nowhere.
-    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"7"_qs;
-    QVERIFY(!c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"7"_qs;
+    QVERIFY(!c.saveRecords());
     QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), second);
     QCOMPARE(readBytes(menuPath()), first);
     // The next pupil gets row 100 of the new folder.
     signIn(*p, u"newcomer"_qs);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(100));
+    QCOMPARE(c.pupilRow(), qint16(100));
     QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), second + "newcomer;0;;;;;\r\n");
 }
 
@@ -439,20 +438,20 @@ void RecordFilesTest::unreadableRecords()
     auto p = pc();
     Classroom& c = *p->classroom;
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordsUnreadable});
-    QVERIFY(!c.state().MenuRecordsLoaded);
+    QVERIFY(!c.recordsLoaded());
 
     signIn(*p, HanakoName);
     QVERIFY(pagesOpen(c));
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
-    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QCOMPARE(c.run().best, qint16(0));
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 1); // told once
     QVERIFY(QFileInfo(menuPath()).isDir());
 
     // The dialog closes: still unreadable, nothing goes over it.
-    c.EnsureRecordFiles();
+    c.ensureRecordFiles();
     signIn(*p, HanakoName);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QCOMPARE(c.pupilRow(), qint16(0));
     QVERIFY(QFileInfo(menuPath()).isDir());
 }
 
@@ -464,11 +463,11 @@ void RecordFilesTest::becomesUnreadableBeforeSave()
     signIn(*p, HanakoName);
     QVERIFY(QFile::remove(menuPath()));
     QVERIFY(QDir(m_dir->path()).mkdir(u"Nibnib.ini"_qs));
-    c.state().MenuRecords[1][1] = u"3"_qs;
-    QVERIFY(!c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[1][1] = u"3"_qs;
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordsUnreadable});
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
-    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 1);
     QVERIFY(QFileInfo(menuPath()).isDir());
 }
@@ -479,17 +478,17 @@ void RecordFilesTest::folderWithoutCreation()
     const QString folder = u"/proc"_qs;
     auto p = pc(folder);
     Classroom& c = *p->classroom;
-    QVERIFY(!c.state().MenuRecordsLoaded);
-    c.EnsureRecordFiles();
+    QVERIFY(!c.recordsLoaded());
+    c.ensureRecordFiles();
     QCOMPARE(p->notices, QList<Notice>{Notice::FolderNotUsable});
     QVERIFY(!QFileInfo::exists(u"/proc/Nibnib.ini"_qs));
 
     signIn(*p, HanakoName);
     QCOMPARE(p->notices, (QList<Notice>{Notice::FolderNotUsable, Notice::RecordNotSaved}));
     QVERIFY(pagesOpen(c)); // the pupil may still play; the record is kept in memory
-    QCOMPARE(c.state().MenuRecords[c.state().CurrentPlayerRow][0], HanakoName);
-    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"1"_qs;
-    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(c.recordTable()[c.pupilRow()][0], HanakoName);
+    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"1"_qs;
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 2); // told once
 }
 
@@ -505,17 +504,17 @@ void RecordFilesTest::folderVanishes()
     signIn(*p, HanakoName);
     QVERIFY(QDir(folder).removeRecursively());
 
-    c.state().MenuRecords[2][1] = u"5"_qs;
-    QVERIFY(!c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[2][1] = u"5"_qs;
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
-    QVERIFY(!c.SaveMenuRecords());
+    QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 1);
-    QCOMPARE(c.state().MenuRecords[2][1], u"5"_qs); // still in memory
+    QCOMPARE(c.recordTable()[2][1], u"5"_qs); // still in memory
 
     // The share comes back: the next save stores what was kept.
     QVERIFY(QDir().mkpath(folder));
     writeBytes(path, bytes);
-    QVERIFY(c.SaveMenuRecords());
+    QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(path), H + Taro + ";1;;;;;\r\n" + Hanako + ";5;;;;;\r\n");
 }
 
@@ -569,8 +568,8 @@ void RecordFilesTest::renameRefusedWritesInPlace()
     QVERIFY(p->notices.isEmpty());
     // A shorter file after an outside change: the in-place write leaves no tail behind.
     writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
-    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"2"_qs;
-    QVERIFY(c.SaveMenuRecords());
+    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"2"_qs;
+    QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";2;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
     // Where no file exists to write into, nothing can be created that way.
     QVERIFY(QFile::remove(streakPath()) || !QFile::exists(streakPath()));
@@ -590,7 +589,7 @@ void RecordFilesTest::heldLockStopsSave()
     QCOMPARE(readBytes(menuPath()), H);
     other.unlock();
     // Kept in memory: the next save stores the pupil.
-    QVERIFY(p->classroom->SaveMenuRecords());
+    QVERIFY(p->classroom->saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
 }
 
@@ -632,8 +631,8 @@ void RecordFilesTest::recordsNotRead()
     Classroom& c = *p->classroom;
     signIn(*p, HanakoName);
     QVERIFY(pagesOpen(c));
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
-    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QVERIFY(!c.saveRecords());
     QVERIFY(!QFile::exists(menuPath()));
     QVERIFY(p->notices.isEmpty());
 }

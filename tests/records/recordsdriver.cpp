@@ -7,6 +7,7 @@
 //                                                  "saved" after each save
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "app/classroom.h"
+#include "support/classroomprobe.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -22,25 +23,24 @@ int main(int argc, char** argv)
         return 64;
     const QString mode = args.at(1);
     Classroom classroom;
-    classroom.initialise(args.at(2));
+    classroom.start(args.at(2));
     bool noticed = false;
     QObject::connect(&classroom, &Classroom::noticeRequested, &classroom, [&noticed](Notice n) {
         std::fprintf(stderr, "notice %d\n", int(n));
         noticed = true;
     });
-    classroom.LoadMenuRecords();
-    classroom.setNameText(args.at(3));
-    classroom.NibnibIniFinCommand_Click();
-    const int row = classroom.state().CurrentPlayerRow;
+    classroom.loadRecords();
+    classroom.signIn(args.at(3));
+    const int row = classroom.pupilRow();
     if (row < 1 || noticed)
         return 3;
-    SharedState& state = classroom.state();
+    SharedState& state = test::ClassroomProbe::records(classroom);
     if (mode == QLatin1String("forever")) {
         std::printf("ready\n");
         std::fflush(stdout);
         for (int i = 0;; ++i) {
             state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(1 + i % 2);
-            if (!classroom.SaveMenuRecords())
+            if (!classroom.saveRecords())
                 return 2;
             std::printf("saved\n");
             std::fflush(stdout);
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     const int count = args.size() > 4 ? args.at(4).toInt() : 1;
     for (int i = 1; i <= count; ++i) {
         state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(i);
-        if (!classroom.SaveMenuRecords())
+        if (!classroom.saveRecords())
             return 2;
     }
     return noticed ? 3 : 0;

@@ -96,8 +96,8 @@ void SignInWindowTest::typicalRoad()
     QCOMPARE(readBytes(menu), H + "\x82\xe2\x82\xdc\x82\xbe\x81\x40\x82\xcd\x82\xc8\x82\xb1;0;;;;;\r\n");
     QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
     QCOMPARE(listed(window), QStringList{u"やまだ　はなこ"_qs});
-    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(1));
-    QCOMPARE(app->classroom->state().PlayerBestStreak, qint16(0));
+    QCOMPARE(app->classroom->pupilRow(), qint16(1));
+    QCOMPARE(app->classroom->run().best, qint16(0));
     // The name the pupil typed stays in the box.
     QCOMPARE(find<QComboBox>(window, u"NibnibIniNameCombo"_qs)->currentText(), u"やまだ　はなこ"_qs);
 }
@@ -127,13 +127,13 @@ void SignInWindowTest::nearlySameNamesAreDifferentPupils()
     press(window);
     type(window, second);
     press(window);
-    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(2));
+    QCOMPARE(app->classroom->pupilRow(), qint16(2));
     QCOMPARE(listed(window), (QStringList{first, second}));
     QCOMPARE(readBytes(menu), H + cp932(first) + ";0;;;;;\r\n" + cp932(second) + ";0;;;;;\r\n");
     // Each finds its own row again.
     type(window, first);
     press(window);
-    QCOMPARE(app->classroom->state().CurrentPlayerRow, qint16(1));
+    QCOMPARE(app->classroom->pupilRow(), qint16(1));
     QCOMPARE(readBytes(menu).count("\r\n"), 3);
 }
 
@@ -156,18 +156,18 @@ void SignInWindowTest::pickedFromListIsTyped()
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->currentText(), u"たろう"_qs);
     press(window);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
-    QCOMPARE(c.state().BestMenu.slots[1].caption, u"ごはん"_qs);
+    QCOMPARE(c.pupilRow(), qint16(2));
+    QCOMPARE(c.run().best, qint16(12));
+    QCOMPARE(c.menu().table().slots[1].caption, u"ごはん"_qs);
     QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
 
     // Typed by hand: the same pupil, the same menu, and the file as it was.
     type(window, u"たろう"_qs);
     QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
     press(window);
-    QCOMPARE(c.state().CurrentPlayerRow, qint16(2));
-    QCOMPARE(c.state().PlayerBestStreak, qint16(12));
-    QCOMPARE(c.state().BestMenu.slots[1].caption, u"ごはん"_qs);
+    QCOMPARE(c.pupilRow(), qint16(2));
+    QCOMPARE(c.run().best, qint16(12));
+    QCOMPARE(c.menu().table().slots[1].caption, u"ごはん"_qs);
     QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
     QCOMPARE(readBytes(menu), bytes);
 }

@@ -69,7 +69,7 @@ QString longScoreLine(int current, int best, const QString& champion, int run)
 std::unique_ptr<Classroom> makeClassroom(const QString& dataFolder)
 {
     auto classroom = std::make_unique<Classroom>();
-    classroom->initialise(dataFolder);
+    classroom->start(dataFolder);
     return classroom;
 }
 

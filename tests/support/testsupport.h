@@ -5,6 +5,7 @@
 #include "app/classroom.h"
 #include "app/mainwindow.h"
 #include "app/seams.h"
+#include "support/classroomprobe.h"
 
 #include <QByteArray>
 #include <QList>
