@@ -2,6 +2,7 @@
 
 #include "app/classroom.h"
 #include "app/intropage.h"
+#include "app/lazypage.h"
 #include "app/placement.h"
 #include "app/shellwindows.h"
 #include "app/version.h"
@@ -39,16 +40,27 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     m_tabs->setDocumentMode(false);
     m_tabs->setUsesScrollButtons(false);
     m_intro = new IntroPage(classroom, m_tabs);
-    m_noviceQuiz = new QuizPage(classroom, QuizLevel::Novice, m_tabs);
-    m_quiz = new QuizPage(classroom, QuizLevel::Advanced, m_tabs);
-    m_bestMenu = new BestMenuPage(classroom, m_tabs);
+    // The other pages and their pictures are built when first shown.
+    m_pages[PageNoviceQuiz] = new LazyPage([&classroom](QWidget* parent) {
+        return new QuizPage(classroom, QuizLevel::Novice, parent);
+    });
+    m_pages[PageQuiz] = new LazyPage([&classroom](QWidget* parent) {
+        return new QuizPage(classroom, QuizLevel::Advanced, parent);
+    });
+    m_pages[PageBestMenu] = new LazyPage([&classroom](QWidget* parent) {
+        auto* page = new BestMenuPage(classroom, parent);
+        page->fillDishLists();
+        return page;
+    });
     m_tabs->addTab(m_intro, QStringLiteral("はじめに"));
-    m_tabs->addTab(m_noviceQuiz, QStringLiteral("栄養クイズ(初級)"));
-    m_tabs->addTab(m_quiz, QStringLiteral("栄養クイズ(上級)"));
-    m_tabs->addTab(m_bestMenu, QStringLiteral("ベストメニュー"));
+    m_tabs->addTab(m_pages[PageNoviceQuiz], QStringLiteral("栄養クイズ(初級)"));
+    m_tabs->addTab(m_pages[PageQuiz], QStringLiteral("栄養クイズ(上級)"));
+    m_tabs->addTab(m_pages[PageBestMenu], QStringLiteral("ベストメニュー"));
     setCentralWidget(m_tabs);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page > PageIntro)
+            m_pages[page]->contents();
         if (!m_showingPages)
             m_classroom.openPage(page);
     });
@@ -91,9 +103,8 @@ void MainWindow::formLoad()
     setFixedSize(MainWindowSize);
     // 3: the introduction page's foods.
     m_intro->fillFoods();
-    // 4 to 7 and 9 are the core's; 8 fills the dish lists in between, as the load's order has it.
+    // The rest is the core's; the best-menu page fills its dish lists when it is first shown.
     m_classroom.load();
-    m_bestMenu->fillDishLists();
     m_classroom.clearMenu();
 }
 

@@ -11,8 +11,7 @@ namespace nibnib {
 
 class Classroom;
 class IntroPage;
-class QuizPage;
-class BestMenuPage;
+class LazyPage;
 
 class MainWindow : public QMainWindow
 {
@@ -46,9 +45,7 @@ private:
     Classroom& m_classroom;
     QTabWidget* m_tabs = nullptr;
     IntroPage* m_intro = nullptr;
-    QuizPage* m_noviceQuiz = nullptr;
-    QuizPage* m_quiz = nullptr;
-    BestMenuPage* m_bestMenu = nullptr;
+    std::array<LazyPage*, 4> m_pages{}; // the quiz and best-menu pages; index 0 unused
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
 };

@@ -164,8 +164,13 @@ void EndToEndTest::classroomRoad()
         }
         QCOMPARE(program.classroom->run().current, qint16(2));
         QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longScoreLine(2, 2, Pupil, 2));
-        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty(), false);
         QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFinCommand")), Qt::LeftButton);
+        QCOMPARE(tabs->currentIndex(), 0);
+        // The beginner page has its scoreboard line too.
+        chooseTab(tabs, 1);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(!control<QLabel>(tabs->widget(1), QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty());
+        QTest::mouseClick(control(tabs->widget(1), QStringLiteral("NibnibNoviceQuizFinCommand")), Qt::LeftButton);
         QCOMPARE(tabs->currentIndex(), 0);
 
         // Best menu: なべやき and グラタン, scored with the right button, hint first.
@@ -220,10 +225,14 @@ void EndToEndTest::classroomRoad()
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
         QCOMPARE(program.classroom->run().best, qint16(2));
         QCOMPARE(program.classroom->run().current, qint16(0));
+        chooseTab(w->tabs(), 3);
         QWidget* menu = w->tabs()->widget(3);
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
         QVERIFY(!control<QLabel>(menu, QStringLiteral("NibnibBestImage(0)"))->pixmap().isNull());
+        QTest::mouseClick(control(menu, QStringLiteral("NibnibBestFinCommand")), Qt::LeftButton);
+        chooseTab(w->tabs(), 2);
+        QCOMPARE(w->tabs()->currentIndex(), 2);
         QCOMPARE(control<QLabel>(w->tabs()->widget(2), QStringLiteral("NibnibQuizScoreLabel"))->text(),
                  longScoreLine(0, 2, Pupil, 2));
         w->close();

@@ -45,19 +45,10 @@ QString slotName(const char* name, int index)
 // Types the name and presses "氏名の入力終了", then chooses the best-menu tab.
 void signInAndOpenBestMenu(App& app, const QString& name)
 {
-    MainWindow* w = app.window.get();
-    auto* combo = find<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
-    QVERIFY(combo);
-    combo->lineEdit()->clear();
-    // Japanese comes from the input method, committed as a whole.
-    QInputMethodEvent typing;
-    typing.setCommitString(name);
-    QApplication::sendEvent(combo->lineEdit(), &typing);
-    QCOMPARE(combo->currentText(), name);
-    QTest::mouseClick(find<QPushButton>(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
-    QTabWidget* tabs = w->tabs();
+    signInThroughWindow(app, name);
+    QTabWidget* tabs = app.window->tabs();
     QVERIFY2(tabs->isTabEnabled(3), "signing in opens the best-menu page");
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    openPage(app, 3);
     QCOMPARE(tabs->currentIndex(), 3);
 }
 

@@ -64,19 +64,13 @@ std::unique_ptr<Road> signedInRoad(const QString& name = QStringLiteral("花子"
     writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.ini")), MenuHeader);
     writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.dat")), StreakAsCreated);
     road->app = startApp(road->folder.path(), true, dealing(Board));
-    auto* combo = find<QComboBox>(road->window(), QStringLiteral("NibnibIniNameCombo"));
-    // Japanese comes through the input method as committed text.
-    QInputMethodEvent typed;
-    typed.setCommitString(name);
-    QApplication::sendEvent(combo->lineEdit(), &typed);
-    QTest::mouseClick(find(road->window(), QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
+    signInThroughWindow(*road->app, name);
     return road;
 }
 
 void choosePage(Road& road, int page)
 {
-    QTabBar* bar = road.tabs()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    openPage(*road.app, page);
 }
 
 void clickFood(Road& road, QuizLevel level, int slot)
@@ -141,8 +135,9 @@ private Q_SLOTS:
         QFETCH(QuizLevel, level);
         QFETCH(int, targets);
         QFETCH(QStringList, captions);
-        Road road;
-        road.app = startApp(road.folder.path(), true);
+        const auto signedIn = signedInRoad();
+        Road& road = *signedIn;
+        choosePage(road, quizRules(level).page);
 
         QCOMPARE(road.frame(level)->title(), QStringLiteral("食べ物を栄養ごとに分類しましょう"));
         QCOMPARE(road.frame(level)->size(), QSize(769, 457));

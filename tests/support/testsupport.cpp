@@ -5,6 +5,11 @@
 #include <QDialog>
 #include <QDeadlineTimer>
 #include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTest>
@@ -89,6 +94,24 @@ std::unique_ptr<App> startApp(const QString& dataFolder, bool show, std::unique_
             qWarning("main window was not exposed");
     }
     return app;
+}
+
+void signInThroughWindow(App& app, const QString& name)
+{
+    auto* combo = find<QComboBox>(app.window.get(), QStringLiteral("NibnibIniNameCombo"));
+    combo->lineEdit()->clear();
+    // Japanese comes from the input method, committed as a whole.
+    QInputMethodEvent typing;
+    typing.setCommitString(name);
+    QApplication::sendEvent(combo->lineEdit(), &typing);
+    QTest::mouseClick(find(app.window.get(), QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
+}
+
+QWidget* openPage(App& app, int page)
+{
+    QTabBar* bar = app.window->tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    return app.window->tabs()->widget(page);
 }
 
 bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive)

@@ -72,6 +72,12 @@ struct App
 std::unique_ptr<App> startApp(const QString& dataFolder, bool show = true,
                               std::unique_ptr<RandomSource> random = nullptr);
 
+// The pupil types the name (committed by the input method) and presses "氏名の入力終了".
+void signInThroughWindow(App& app, const QString& name);
+// Clicks the page's tab, as a pupil chooses a page; the quiz and best-menu pages are built then.
+// Returns the tab's page.
+QWidget* openPage(App& app, int page);
+
 // Opens something that may show a modal window, runs `drive` on that window once it is up, and
 // closes it afterwards whatever `drive` did (so a failed check cannot leave the test hanging).
 // True when a modal window was seen.

@@ -1,0 +1,23 @@
+#include "lazypage.h"
+
+namespace nibnib {
+
+LazyPage::LazyPage(Make make, QWidget* parent) : QWidget(parent), m_make(std::move(make)) {}
+
+QWidget* LazyPage::contents()
+{
+    if (!m_contents) {
+        m_contents = m_make(this);
+        m_contents->setGeometry(rect());
+        m_contents->show();
+    }
+    return m_contents;
+}
+
+void LazyPage::showEvent(QShowEvent* event)
+{
+    contents();
+    QWidget::showEvent(event);
+}
+
+} // namespace nibnib
