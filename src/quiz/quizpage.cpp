@@ -1,6 +1,7 @@
 #include "quizpage.h"
 
 #include "app/classroom.h"
+#include "app/dragpress.h"
 #include "app/filledshape.h"
 #include "app/uiutil.h"
 #include "catalogue/foodcatalogue.h"
@@ -9,7 +10,6 @@
 #include "quiz/bestrunsdialog.h"
 #include "quiz/quizlayout.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,15 +48,32 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     m_frame->setObjectName(controlName("EiyoFrame"));
     m_frame->setGeometry(tabPageRect(QuizLayout::Frame));
 
+    // A press on a food picks it up. Released where it was pressed, the food stays held and a
+    // click on a target puts it down; dragged, it follows the pointer and is put down on the
+    // target it is dropped on, or goes back to its slot when dropped anywhere else.
+    DragPress::Handlers drag;
+    drag.press = [this](int slot) {
+        const bool wasHolding = m_classroom.quiz(m_level).holdsFood();
+        m_classroom.pickUp(m_level, slot);
+        return !wasHolding && m_classroom.quiz(m_level).board().SelectedSlot == slot;
+    };
+    drag.picture = [this](int slot, QSize size) {
+        return foodPicture(m_classroom.quiz(m_level).board().DealtFoods[slot], size);
+    };
+    drag.drop = [this](int, QPoint global) {
+        const int target = targetAt(global);
+        if (target >= 0)
+            m_classroom.putDown(m_level, target);
+        else
+            m_classroom.putBack(m_level);
+    };
+    m_drag = new DragPress(this, QSize(twipsToPixels(QuizLayout::SlotWidth), twipsToPixels(QuizLayout::SlotHeight)),
+                           std::move(drag));
+    m_drag->picture()->setObjectName(controlName("DragPicture"));
+
     buildBoard();
     buildTargets();
     buildButtons();
-
-    m_dragPicture = new QLabel(this);
-    m_dragPicture->setObjectName(controlName("DragPicture"));
-    m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dragPicture->resize(twipsToPixels(QuizLayout::SlotWidth), twipsToPixels(QuizLayout::SlotHeight));
-    m_dragPicture->hide();
 
     connect(&m_classroom, &Classroom::quizChanged, this, [this](QuizLevel changed) {
         if (changed == m_level)
@@ -87,7 +104,7 @@ void QuizPage::buildBoard()
         image->setObjectName(controlName("FoodImage", slot));
         image->setGeometry(twipsRect({left, top, QuizLayout::SlotWidth, QuizLayout::SlotHeight}));
         image->setAlignment(Qt::AlignCenter);
-        image->installEventFilter(this);
+        m_drag->watch(image, slot);
         m_foodImages[slot] = image;
 
         auto* name = new QLabel(m_frame);
@@ -225,72 +242,11 @@ void QuizPage::showBestRuns()
 
 bool QuizPage::eventFilter(QObject* watched, QEvent* event)
 {
-    for (int slot = 0; slot < BoardSlots; ++slot) {
-        if (watched == m_foodImages[slot])
-            return foodImageEvent(slot, event);
-    }
     for (int target = 0; target < quizRules(m_level).targetCount; ++target) {
         if (watched == m_targets[target])
             return targetImageEvent(target, event);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// A press on a food picks it up. Released where it was pressed, the
-// food stays held and a click on a target puts it down; dragged, it follows the pointer and is
-// put down on the target it is dropped on, or goes back to its slot when dropped anywhere else.
-// Touch screens send the same presses, moves and releases.
-bool QuizPage::foodImageEvent(int slot, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        const bool wasHolding = m_classroom.quiz(m_level).board().holdsFood();
-        m_classroom.pickUp(m_level, slot);
-        const QuizBoard& board = m_classroom.quiz(m_level).board();
-        if (!wasHolding && board.SelectedSlot == slot)
-            m_press = {slot, mouse->globalPosition().toPoint(), false};
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (m_press.slot != slot || !(mouse->buttons() & Qt::LeftButton))
-            return false;
-        const QPoint global = mouse->globalPosition().toPoint();
-        if (!m_press.dragging &&
-            (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
-            m_press.dragging = true;
-            const QuizBoard& board = m_classroom.quiz(m_level).board();
-            m_dragPicture->setPixmap(foodPicture(board.DealtFoods[slot], m_dragPicture->size()));
-            m_dragPicture->raise();
-            m_dragPicture->show();
-        }
-        if (m_press.dragging)
-            m_dragPicture->move(mapFromGlobal(global) - m_dragPicture->rect().center());
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || m_press.slot != slot)
-            return false;
-        const bool dragged = m_press.dragging;
-        m_press = {};
-        m_dragPicture->hide();
-        if (!dragged)
-            return true; // a click: the food stays held
-        const int target = targetAt(mouse->globalPosition().toPoint());
-        if (target >= 0)
-            m_classroom.putDown(m_level, target);
-        else
-            m_classroom.putBack(m_level);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 // A click on a target puts the held food there.

@@ -15,6 +15,7 @@ class QPushButton;
 namespace nibnib {
 
 class Classroom;
+class DragPress;
 
 class QuizPage : public QWidget
 {
@@ -36,7 +37,6 @@ private:
     void buildTargets();
     void buildButtons();
     void render();
-    bool foodImageEvent(int slot, QEvent* event);
     bool targetImageEvent(int target, QEvent* event);
     int targetAt(const QPoint& globalPos) const;
     QString controlName(const char* role) const;
@@ -53,14 +53,7 @@ private:
     QPushButton* m_retry = nullptr;
     QPushButton* m_finish = nullptr;
 
-    // A food being pressed on: dragged once the pointer has moved far enough.
-    struct Press
-    {
-        int slot = -1;
-        QPoint startGlobal;
-        bool dragging = false;
-    } m_press;
-    QLabel* m_dragPicture = nullptr; // follows the pointer while a food is dragged
+    DragPress* m_drag = nullptr; // clicks and drags of the foods
 };
 
 } // namespace nibnib
