@@ -66,19 +66,6 @@ QPoint centreIn(QWidget* widget, QWidget* in)
     return in->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
 }
 
-void chooseDish(QComboBox* combo, const QString& dish)
-{
-    const int row = combo->findText(dish);
-    QVERIFY2(row >= 0, qPrintable(dish));
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY(view->isVisible());
-    view->scrollTo(view->model()->index(row, 0));
-    const QRect item = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->isVisible());
-}
-
 } // namespace
 
 class EndToEndTest : public QObject
@@ -177,8 +164,8 @@ void EndToEndTest::classroomRoad()
         chooseTab(tabs, 3);
         QCOMPARE(tabs->currentIndex(), 3);
         QWidget* menu = tabs->widget(3);
-        chooseDish(control<QComboBox>(menu, QStringLiteral("NibnibBestImageCombo(0)")), QStringLiteral("なべやき"));
-        chooseDish(control<QComboBox>(menu, QStringLiteral("NibnibBestImageCombo(1)")), QStringLiteral("グラタン"));
+        chooseDish(menu, QStringLiteral("なべやき"));
+        chooseDish(menu, QStringLiteral("グラタン"));
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
         QString hintBars;

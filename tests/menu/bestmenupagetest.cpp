@@ -52,25 +52,6 @@ void signInAndOpenBestMenu(App& app, const QString& name)
     QCOMPARE(tabs->currentIndex(), 3);
 }
 
-// Opens the list and clicks the item, the way a pupil chooses a dish.
-void chooseDish(QComboBox* combo, int index)
-{
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    QTRY_VERIFY(!view->isVisible());
-}
-
-void chooseDish(QWidget* page, const QString& name)
-{
-    const DishRef ref = DishCatalogue::find(name);
-    QVERIFY2(ref.found(), qPrintable(name));
-    chooseDish(find<QComboBox>(page, slotName("NibnibBestImageCombo", ref.list)), ref.position - 1);
-}
-
 // Where each line of a plain-text label starts, laid out as the label lays it out: a line's
 // height depends on the fonts its characters come from, an empty line's on the label's font.
 QList<qreal> lineTops(const QLabel* label)

@@ -1,9 +1,12 @@
 #include "testsupport.h"
 
+#include "catalogue/dishcatalogue.h"
+
 #include <QFile>
 #include <QTimer>
 #include <QDialog>
 #include <QDeadlineTimer>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -112,6 +115,25 @@ QWidget* openPage(App& app, int page)
     QTabBar* bar = app.window->tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
     return app.window->tabs()->widget(page);
+}
+
+void chooseDish(QComboBox* combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+void chooseDish(QWidget* page, const QString& name)
+{
+    const DishRef ref = DishCatalogue::find(name);
+    QVERIFY2(ref.found(), qPrintable(name));
+    const QString list = QStringLiteral("NibnibBestImageCombo(%1)").arg(ref.list);
+    chooseDish(find<QComboBox>(page, list), ref.position - 1);
 }
 
 bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive)

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 namespace nibnib::test {
 
 // Numbers handed out in order, then again from the start.
@@ -77,6 +79,11 @@ void signInThroughWindow(App& app, const QString& name);
 // Clicks the page's tab, as a pupil chooses a page; the quiz and best-menu pages are built then.
 // Returns the tab's page.
 QWidget* openPage(App& app, int page);
+
+// Opens the dish list and clicks the item at this row, the way a pupil chooses a dish; or the
+// dish of this name from whichever list of the page holds it.
+void chooseDish(QComboBox* combo, int index);
+void chooseDish(QWidget* page, const QString& name);
 
 // Opens something that may show a modal window, runs `drive` on that window once it is up, and
 // closes it afterwards whatever `drive` did (so a failed check cannot leave the test hanging).
