@@ -24,6 +24,9 @@ QString noticeText(Notice notice)
         return QStringLiteral("きろくを保存できませんでした。\n"
                               "いままでのきろくはそのまま残っています。\n"
                               "先生にファイルの場所をたしかめてもらってください。");
+    case Notice::RecordBusy:
+        return QStringLiteral("ほかのコンピューターがきろくを保存しています。\n"
+                              "すこしまってから、もういちどためしてください。");
     case Notice::ClassFull:
         return QStringLiteral("名前をこれ以上ふやすことができません（100人まで）。\n"
                               "先生に相談してください。");

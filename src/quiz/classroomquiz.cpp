@@ -61,8 +61,8 @@ void refreshChampion(SharedState& s, const QString& pupilName)
     if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return; // an equal run does not take the record
     const RecordFileLock lock(path);
-    if (!lock.isLocked())
-        return; // without the lock another program may be writing a higher record
+    if (lock.heldElsewhere())
+        return; // another program may be writing a higher record
     if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return;
     bool encoded = false;

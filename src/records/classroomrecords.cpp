@@ -37,7 +37,7 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
     if (FileExists(path))
         return true;
     const RecordFileLock lock(path);
-    if (!lock.isLocked())
+    if (lock.heldElsewhere())
         return false;
     if (QFileInfo::exists(path))
         return true;
@@ -48,6 +48,7 @@ enum class StoreResult
 {
     Stored,
     NotStored,
+    Busy, // another program kept the file's lock all the while
     Unreadable,
     Full
 };
@@ -118,10 +119,20 @@ static Stored storePupilRow(SharedState& state, RecordsContext& records, const M
         return stored;
     };
 
+    // Where no lock file can be made at all (a folder where files may be changed but not
+    // created), the save goes ahead without one, as it always did there.
     const RecordFileLock lock(path);
-    if (!lock.isLocked())
-        return keepInMemory();
+    if (lock.heldElsewhere()) {
+        keepInMemory();
+        if (stored.result != StoreResult::Full)
+            stored.result = StoreResult::Busy;
+        return stored;
+    }
     const RecordFileBytes read = readRecordFile(path);
+    // Without a lock only a file that is there can be written (in place); a folder that is gone
+    // or refuses new files keeps the row in memory.
+    if (!lock.isLocked() && read.status == ReadStatus::Missing)
+        return keepInMemory();
     if (read.status == ReadStatus::Unreadable) {
         records.unreadable = true;
         stored.result = StoreResult::Unreadable;
@@ -183,7 +194,8 @@ bool Classroom::SaveMenuRecords()
     }
     if (!m_records.toldNotSaved) {
         m_records.toldNotSaved = true;
-        Q_EMIT noticeRequested(Notice::RecordNotSaved);
+        Q_EMIT noticeRequested(stored.result == StoreResult::Busy ? Notice::RecordBusy
+                                                                  : Notice::RecordNotSaved);
     }
     return false;
 }
@@ -268,9 +280,11 @@ void Classroom::NibnibIniFinCommand_Click()
                 known = stored.existed;
                 break;
             case StoreResult::NotStored:
+            case StoreResult::Busy:
                 row = stored.row;
                 m_records.toldNotSaved = true;
-                Q_EMIT noticeRequested(Notice::RecordNotSaved);
+                Q_EMIT noticeRequested(stored.result == StoreResult::Busy ? Notice::RecordBusy
+                                                                          : Notice::RecordNotSaved);
                 break;
             }
             if (row && !m_nameList.contains(name)) {

@@ -1,31 +1,18 @@
 #include "recordfileio.h"
+#include "folderaccess.h"
 #include "recordfileio_p.h"
 
 #include <algorithm>
-#include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QThread>
 #include <utility>
 
 namespace nibnib {
 
 namespace {
-
-// A save takes milliseconds, so a lock file older than this was left by a program that stopped
-// in the middle (power cut, crash on another PC). QLockFile also breaks at once a lock whose
-// owner process is known to be gone on this machine.
-constexpr int StaleLockMs = 10000;
-// How long a save waits for another program's save to finish.
-constexpr int LockWaitMs = 4000;
-// A lock file without its owner's details was left by a program that was stopped between
-// making the file and writing into it (it takes microseconds); it is broken after this long.
-constexpr qint64 EmptyLockGraceMs = 1000;
 
 bool replaceWithSaveFile(const QString& path, const QByteArray& bytes)
 {
@@ -139,55 +126,12 @@ RecordFileBytes readRecordFile(const QString& path)
 
 bool writeRecordFile(const QString& path, const QByteArray& bytes)
 {
-    if (g_atomicReplace(path, bytes))
-        return true;
-    return writeInPlace(path, bytes);
-}
-
-namespace {
-
-bool leftEmpty(const QLockFile& lock, const QString& lockPath)
-{
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.getLockInfo(&pid, &host, &app))
+    if (!g_atomicReplace(path, bytes) && !writeInPlace(path, bytes))
         return false;
-    const QFileInfo info(lockPath);
-    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > EmptyLockGraceMs;
-}
-
-} // namespace
-
-RecordFileLock::RecordFileLock(const QString& recordPath)
-    : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
-{
-    m_lock->setStaleLockTime(StaleLockMs);
-    // Another program holds the lock only for the milliseconds of its save, so look again soon.
-    // (QLockFile::tryLock(timeout) waits ever longer between tries, 1.6 s at the end, and may give
-    // up although the lock was free most of the time when a whole class saves at once.)
-    const QDeadlineTimer deadline(LockWaitMs);
-    int pauseMs = 5;
-    while (!(m_locked = m_lock->tryLock(0)) && !deadline.hasExpired()) {
-        // Only a lock that another program holds is worth waiting for; a folder where the lock
-        // file cannot be made at all (gone, read-only) answers at once.
-        if (m_lock->error() != QLockFile::LockFailedError)
-            break;
-        if (leftEmpty(*m_lock, recordPath + QStringLiteral(".lock")))
-            m_lock->removeStaleLockFile();
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 50);
-    }
-}
-
-RecordFileLock::~RecordFileLock()
-{
-    if (m_locked)
-        m_lock->unlock();
-}
-
-bool RecordFileLock::isLocked() const
-{
-    return m_locked;
+    // A new file gets this account's default access: the other accounts that may write the
+    // folder must be able to write the file too.
+    shareWithFolder(path);
+    return true;
 }
 
 QString toCp932Twins(const QString& text)

@@ -5,13 +5,17 @@
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
-class QLockFile;
+#include "recordfilelock.h"
 
 namespace nibnib {
 
-enum class ReadStatus { Ok, Missing, Unreadable };
+enum class ReadStatus
+{
+    Ok,
+    Missing,
+    Unreadable
+};
 
 struct RecordFileBytes
 {
@@ -25,22 +29,6 @@ RecordFileBytes readRecordFile(const QString& path);
 // folder refuses that, falls back to a direct write under the lock. False when nothing could be
 // written; the old contents are then still in place.
 bool writeRecordFile(const QString& path, const QByteArray& bytes);
-
-// Holds the lock file that guards a record file's read-merge-write. Waits a short while for a
-// lock another program holds; a lock left behind by a crashed program is broken after a bound.
-class RecordFileLock
-{
-public:
-    explicit RecordFileLock(const QString& recordPath);
-    ~RecordFileLock();
-    RecordFileLock(const RecordFileLock&) = delete;
-    RecordFileLock& operator=(const RecordFileLock&) = delete;
-    bool isLocked() const;
-
-private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_locked = false;
-};
 
 // CP932 text as the record files hold it. Characters that an input method produces but CP932
 // lacks are written as their CP932 twins (〜 as ～, − as －, ...).

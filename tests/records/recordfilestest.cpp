@@ -18,6 +18,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void heldLockStopsSave();
     void staleLockIsBroken_data();
     void staleLockIsBroken();
+    void leftoverRemovalLocks_data();
+    void leftoverRemovalLocks();
     void recordsNotRead();
 
 private:
@@ -586,7 +590,7 @@ void RecordFilesTest::heldLockStopsSave()
     QLockFile other(menuPath() + u".lock"_qs);
     QVERIFY(other.tryLock(0));
     signIn(*p, HanakoName);
-    QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordBusy});
     QCOMPARE(readBytes(menuPath()), H);
     other.unlock();
     // Kept in memory: the next save stores the pupil.
@@ -614,7 +618,8 @@ void RecordFilesTest::staleLockIsBroken()
     writeBytes(lockPath, lockContents);
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime));
     lock.close();
     auto p = pc();
     QElapsedTimer waited;
@@ -623,6 +628,78 @@ void RecordFilesTest::staleLockIsBroken()
     QVERIFY(p->notices.isEmpty());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
     QVERIFY2(waited.elapsed() < 3000, "a lock nobody holds must not keep the pupil waiting");
+}
+
+namespace {
+
+// What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
+QByteArray lockOwner(qint64 pid, const QByteArray& host, const QByteArray& machine, const QByteArray& boot)
+{
+    return QByteArray::number(pid) + "\nnibnib\n" + host + '\n' + machine + '\n' + boot + '\n';
+}
+
+// The id of a process of this machine that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+void writeAged(const QString& path, const QByteArray& bytes, int ageMs)
+{
+    writeBytes(path, bytes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(
+        file.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs), QFileDevice::FileModificationTime));
+}
+
+struct LockFixture
+{
+    QString suffix; // after the record file's name
+    QByteArray contents;
+    int ageMs = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LockFixture)
+
+void RecordFilesTest::leftoverRemovalLocks_data()
+{
+    // A program breaking a stale lock makes "<lock>.rmlock" first (and "<lock>.rmlock.rmlock" to
+    // break a stale one of those). Stopped right after making one, it leaves it empty; QLockFile
+    // itself would wait 30 s before it takes such a file for stale, and no save in the folder
+    // succeeds until then.
+    QTest::addColumn<QList<LockFixture>>("files");
+    const QByteArray gone = lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
+                                      QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+    const QByteArray elsewhere = lockOwner(4242, "another-pc", "another-machine", "another-boot");
+    QTest::newRow("empty removal lock beside a gone program's lock")
+        << QList<LockFixture>{{u".lock"_qs, gone, 0}, {u".lock.rmlock"_qs, {}, 0}};
+    QTest::newRow("empty lock and empty removal lock")
+        << QList<LockFixture>{{u".lock"_qs, {}, 0}, {u".lock.rmlock"_qs, {}, 0}};
+    QTest::newRow("removal lock of another PC beside its stale lock")
+        << QList<LockFixture>{{u".lock"_qs, elsewhere, 20000}, {u".lock.rmlock"_qs, elsewhere, 2000}};
+    QTest::newRow("empty removal lock of a gone program's removal lock") << QList<LockFixture>{
+        {u".lock"_qs, gone, 0}, {u".lock.rmlock"_qs, gone, 0}, {u".lock.rmlock.rmlock"_qs, {}, 0}};
+}
+
+void RecordFilesTest::leftoverRemovalLocks()
+{
+    QFETCH(QList<LockFixture>, files);
+    writeBytes(menuPath(), H);
+    for (const LockFixture& file : files)
+        writeAged(menuPath() + file.suffix, file.contents, file.ageMs);
+    auto p = pc();
+    signIn(*p, HanakoName);
+    QCOMPARE(p->notices, QList<Notice>{});
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+    for (const LockFixture& file : files)
+        QVERIFY2(!QFile::exists(menuPath() + file.suffix), qPrintable(file.suffix));
 }
 
 void RecordFilesTest::recordsNotRead()

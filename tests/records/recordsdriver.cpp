@@ -2,6 +2,8 @@
 // then saves that pupil's row again and again, as a pupil clearing boards does.
 //
 //   records_driver saves <folder> <name> <count>   count saves of best runs 1..count, then exit
+//   records_driver create <folder> <name> <count>  the same, after making the record files that
+//                                                  are missing (as OK in the folder dialog does)
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
 //                                                  prints "ready" once signed in and
 //                                                  "saved" after each save
@@ -28,7 +30,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "notice %d\n", int(n));
         noticed = true;
     });
-    classroom.LoadMenuRecords();
+    if (mode == QLatin1String("create"))
+        classroom.EnsureRecordFiles();
+    else
+        classroom.LoadMenuRecords();
     classroom.setNameText(args.at(3));
     classroom.NibnibIniFinCommand_Click();
     const int row = classroom.state().CurrentPlayerRow;
