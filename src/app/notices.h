@@ -6,14 +6,13 @@
 
 namespace nibnib {
 
-enum class Notice
-{
-    RecordsUnreadable, // the menu record file exists but could not be read
-    RecordNotSaved,    // a record could not be written
-    RecordBusy,        // another program kept the record file's lock for the whole wait
-    ClassFull,         // no free row for a new pupil
-    NameNotStorable,   // the name holds ";", a line break or a character the file cannot keep
-    FolderNotUsable,   // the chosen data folder cannot be opened
+enum class Notice {
+    RecordsUnreadable,   // the menu record file exists but could not be read
+    RecordNotSaved,      // a record could not be written
+    RecordBusy,          // another program kept the record file's lock for the whole wait
+    ClassFull,           // no free row for a new pupil
+    NameNotStorable,     // the name holds ";", a line break or a character the file cannot keep
+    FolderNotUsable,     // the chosen data folder cannot be opened
 };
 
 QString noticeTitle(Notice notice);

@@ -120,7 +120,7 @@ static Stored storePupilRow(SharedState& state, RecordsContext& records, const M
     };
 
     // Where no lock file can be made at all (a folder where files may be changed but not
-    // created), the save goes ahead without one, as it always did there.
+    // created), the save goes ahead without one and writes the file in place.
     const RecordFileLock lock(path);
     if (lock.heldElsewhere()) {
         keepInMemory();
