@@ -78,14 +78,11 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     setModal(true);
     setFixedSize(twipsToPixels(6150), twipsToPixels(5040));
 
-    auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"),
-                        {120, 240, 5895, 3975});
-    place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"),
-          {1320, 240, 855, 255});
+    auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"), {120, 240, 5895, 3975});
+    place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"), {1320, 240, 855, 255});
     m_drive = place(new QComboBox(frame), QStringLiteral("NibnibOptionFormDrive"), {1560, 600, 3255, 300});
     m_drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    place(new QLabel(text(DirLabel), frame), QStringLiteral("NibnibOptionFormDirLabel"),
-          {1320, 960, 735, 255});
+    place(new QLabel(text(DirLabel), frame), QStringLiteral("NibnibOptionFormDirLabel"), {1320, 960, 735, 255});
 
     m_model = new QFileSystemModel(this);
     m_model->setObjectName(QStringLiteral("NibnibOptionFormDirModel"));
@@ -101,15 +98,12 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     m_dir->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_dir->header()->setStretchLastSection(false);
 
-    m_label = place(new QLabel(text(ChosenFolderLabel), frame), QStringLiteral("NibnibOptionLabel"),
-                    {240, 3360, 5535, 495});
+    m_label = place(new QLabel(text(ChosenFolderLabel), frame), QStringLiteral("NibnibOptionLabel"), {240, 3360, 5535, 495});
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* ok =
-        place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
-    auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"),
-                         {4800, 4440, 1095, 375});
+    auto* ok = place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
+    auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"), {4800, 4440, 1095, 375});
     // Only Esc has a role here (Cancel); Enter in the folder list opens folders, not the dialog.
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
