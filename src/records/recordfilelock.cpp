@@ -141,7 +141,10 @@ Removal removeLeftBehind(QLockFile& lock)
     const bool removed = QFileInfo(path).isWritable() ? lock.removeStaleLockFile() : QFile::remove(path);
     if (removed || !QFileInfo::exists(path))
         return Removal::Removed;
-    return leftBehind(path, StaleLockMs) ? Removal::Refused : Removal::NotNow;
+    // Still there: the folder refuses to let it go, unless a process of this machine still holds
+    // it (QLockFile then refuses to remove it).
+    return leftBehind(path, StaleLockMs) && ownerOf(path) != Owner::Running ? Removal::Refused
+                                                                            : Removal::NotNow;
 }
 
 } // namespace
