@@ -134,11 +134,12 @@ MenuRecordFile parseMenuRecordFile(const QByteArray& bytes)
     for (const QByteArray& raw : splitLines(utf8 ? *utf8 : bytes)) {
         if (raw.isEmpty())
             continue; // a blank line holds nobody
-        const ReadLine line = file.readAsUtf8 ? readUtf8Line(raw) : readCp932Line(raw);
         if (file.rowCount == MenuRecordRows) {
-            file.surplus.append(line.bytes);
+            // Nobody's row: only a UTF-8 file's lines change (into CP932), the rest stay as read.
+            file.surplus.append(file.readAsUtf8 ? readUtf8Line(raw).bytes : raw);
             continue;
         }
+        const ReadLine line = file.readAsUtf8 ? readUtf8Line(raw) : readCp932Line(raw);
         if (file.rowCount == 0) {
             file.rowCount = 1;
             if (isHeader(line.text)) {
