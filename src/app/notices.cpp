@@ -35,6 +35,13 @@ QString noticeText(Notice notice)
                               "「;」や改行、きろくに残せない文字をはずして、もう一度入れてください。");
     case Notice::FolderNotUsable:
         return QStringLiteral("このフォルダーは使えません。\n別のフォルダーをえらんでください。");
+    case Notice::RecordsTooLarge:
+        return QStringLiteral("きろくのファイルが大きすぎて、読むことができませんでした。\n"
+                              "きろくをこわさないように、いまは保存しません。\n"
+                              "先生にファイルの中身をたしかめてもらってください。");
+    case Notice::RecordsWereUtf8:
+        return QStringLiteral("きろくのファイルがUTF-8で保存されていました。\n"
+                              "つぎに保存するときに、もとの形式（シフトJIS）にもどします。");
     }
     return {};
 }

@@ -13,6 +13,8 @@ enum class Notice {
     ClassFull,           // no free row for a new pupil
     NameNotStorable,     // the name holds ";", a line break or a character the file cannot keep
     FolderNotUsable,     // the chosen data folder cannot be opened
+    RecordsTooLarge,     // the menu record file is far larger than any class's records
+    RecordsWereUtf8,     // the menu record file was UTF-8; the next save writes it as CP932
 };
 
 QString noticeTitle(Notice notice);

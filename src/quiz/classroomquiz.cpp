@@ -29,20 +29,24 @@ QString nameOf(int position)
 }
 
 // Reads the streak record file into the shared state: the split fields, then the count and the
-// champion's name. False when any of it fails; what was read so far stays.
+// champion's name. A file that holds no record that can be read (empty, the header only, a count
+// that is no number) has no champion: run 0 and no name, so that the next record replaces it.
+// False when the file cannot be read at all (a folder, far too large): then it is never written.
 bool readChampion(SharedState& s, const QString& path)
 {
-    const RecordFileBytes file = readRecordFile(path);
+    s.ChampionStreak = 0;
+    s.ChampionName.clear();
+    const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
     if (file.status != ReadStatus::Ok)
         return false;
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(file.bytes));
+    const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
     if (!record)
-        return false;
+        return true;
     s.StreakRecord[1][0] = record->nameField;
     s.StreakRecord[1][1] = record->countField;
     const std::optional<qint16> count = streakCount(record->countField);
     if (!count)
-        return false;
+        return true;
     s.ChampionStreak = *count;
     s.ChampionName = record->nameField;
     return true;
@@ -52,7 +56,7 @@ bool readChampion(SharedState& s, const QString& path)
 // the champion. Reading needs no lock (a rewrite replaces the file whole); the comparison that
 // leads to a rewrite is made again under the file's lock, so two programs sharing the folder
 // never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
-// the champion then stays as far as it was read.
+// the champion then stays as it was read.
 void refreshChampion(SharedState& s, const QString& pupilName)
 {
     const QString path = s.streakFilePath();

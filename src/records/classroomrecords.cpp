@@ -70,22 +70,28 @@ bool Classroom::recordsKept() const
 void Classroom::LoadMenuRecords()
 {
     m_state.MenuRecordsLoaded = false;
-    const RecordFileBytes read = readRecordFile(m_state.menuFilePath());
+    const QString path = m_state.menuFilePath();
+    const RecordFileBytes read = readRecordFile(path);
     m_records.unreadable = read.status == ReadStatus::Unreadable;
     m_nameList.clear();
+    bool tellUtf8 = false;
     if (read.status == ReadStatus::Ok) {
         m_state.MenuRecordsLoaded = true;
         const MenuRecordFile file = parseMenuRecordFile(read.bytes);
         for (int row = 0; row < MenuRecordRows; ++row)
             m_state.MenuRecords[row] = file.rows[row];
         for (int row = 1; row < file.rowCount; ++row) {
-            if (!file.rows[row][0].isEmpty())
+            if (file.holdsPupil(row))
                 m_nameList.append(file.rows[row][0]);
         }
+        tellUtf8 = file.readAsUtf8 && m_records.toldUtf8Path != path;
+        m_records.toldUtf8Path = file.readAsUtf8 ? path : QString();
     }
     Q_EMIT nameListChanged();
     if (m_records.unreadable)
-        Q_EMIT noticeRequested(Notice::RecordsUnreadable);
+        Q_EMIT noticeRequested(read.tooLarge ? Notice::RecordsTooLarge : Notice::RecordsUnreadable);
+    if (tellUtf8)
+        Q_EMIT noticeRequested(Notice::RecordsWereUtf8);
 }
 
 // Re-reads the file under its lock and stores the pupil's row where the file holds that name,

@@ -1,6 +1,6 @@
 #include "menurecordfile.h"
 
-#include "records/recordfileio.h"
+#include "records/cp932.h"
 
 namespace nibnib {
 
@@ -12,18 +12,54 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
-        start = end + 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
     return lines;
+}
+
+struct ReadLine
+{
+    QByteArray bytes; // as it is to be written back
+    QString text;
+    bool rewritable = false;
+};
+
+// A line of a UTF-8 file: its CP932 form when CP932 holds its text, else its own bytes.
+ReadLine readUtf8Line(const QByteArray& raw)
+{
+    const std::optional<QString> text = decodeUtf8Strict(raw);
+    if (!text)
+        return {raw, QString::fromUtf8(raw), false};
+    bool ok = false;
+    const QByteArray cp932 = encodeCp932(*text, &ok);
+    if (!ok)
+        return {raw, *text, false};
+    return {cp932, toCp932Twins(*text), true};
+}
+
+// A line of a CP932 file. A line that is UTF-8 by the file's rule (added by a modern editor, or
+// kept by this program when it wrote a UTF-8 file back) is read as in a UTF-8 file.
+ReadLine readCp932Line(const QByteArray& raw)
+{
+    if (readsAsUtf8(raw))
+        return readUtf8Line(raw);
+    if (const std::optional<QString> text = decodeCp932Strict(raw))
+        return {raw, *text, cp932CanHold(*text)};
+    return {raw, decodeCp932(raw), false};
+}
+
+bool isHeader(const QString& line)
+{
+    return line.section(QLatin1Char(';'), 0, 0).trimmed() == QStringLiteral("氏名");
 }
 
 } // namespace
@@ -50,12 +86,23 @@ MenuRecordRow splitMenuRecordLine(const QString& line)
     return row;
 }
 
+bool recordNameIsStorable(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= MaxNameLength && !name.contains(QLatin1Char(';')) &&
+           !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n')) && cp932CanHold(name);
+}
+
+bool MenuRecordFile::holdsPupil(int row) const
+{
+    return row >= 1 && row <= MaxPupilRow && !kept[row] && !rows[row][0].isEmpty();
+}
+
 int MenuRecordFile::findPupil(const QString& name) const
 {
     if (name.isEmpty())
         return 0;
     for (int row = 1; row <= MaxPupilRow; ++row) {
-        if (rows[row][0] == name)
+        if (holdsPupil(row) && rows[row][0] == name)
             return row;
     }
     return 0;
@@ -64,7 +111,7 @@ int MenuRecordFile::findPupil(const QString& name) const
 int MenuRecordFile::firstFreeRow() const
 {
     for (int row = 1; row <= MaxPupilRow; ++row) {
-        if (rows[row][0].isEmpty())
+        if (!kept[row] && rows[row][0].isEmpty())
             return row;
     }
     return 0;
@@ -82,16 +129,29 @@ void MenuRecordFile::setRow(int row, const MenuRecordRow& fields)
 MenuRecordFile parseMenuRecordFile(const QByteArray& bytes)
 {
     MenuRecordFile file;
-    for (const QByteArray& line : splitLines(bytes)) {
-        if (line.isEmpty())
+    const std::optional<QByteArray> utf8 = utf8RecordBytes(bytes);
+    file.readAsUtf8 = utf8.has_value();
+    for (const QByteArray& raw : splitLines(utf8 ? *utf8 : bytes)) {
+        if (raw.isEmpty())
             continue; // a blank line holds nobody
         if (file.rowCount == MenuRecordRows) {
-            file.surplus.append(line);
+            // Nobody's row: only a UTF-8 file's lines change (into CP932), the rest stay as read.
+            file.surplus.append(file.readAsUtf8 ? readUtf8Line(raw).bytes : raw);
             continue;
         }
-        file.rows[file.rowCount] = splitMenuRecordLine(decodeCp932(line));
-        file.lines[file.rowCount] = line;
-        ++file.rowCount;
+        const ReadLine line = file.readAsUtf8 ? readUtf8Line(raw) : readCp932Line(raw);
+        if (file.rowCount == 0) {
+            file.rowCount = 1;
+            if (isHeader(line.text)) {
+                file.rows[0] = splitMenuRecordLine(line.text);
+                file.lines[0] = line.bytes;
+                continue;
+            }
+        }
+        const int row = file.rowCount++;
+        file.rows[row] = splitMenuRecordLine(line.text);
+        file.lines[row] = line.bytes;
+        file.kept[row] = !line.rewritable || file.rows[row][0].size() > MaxNameLength;
     }
     return file;
 }

@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <utility>
 
 namespace nibnib {
 
@@ -65,33 +62,6 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-// Characters a Linux input method gives where the CP932 table has a twin of its own.
-constexpr std::pair<char16_t, char16_t> Cp932Twins[] = {
-    {u'\u301C', u'\uFF5E'}, // WAVE DASH → FULLWIDTH TILDE
-    {u'\u2212', u'\uFF0D'}, // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
-    {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE → PARALLEL TO
-    {u'\u00A2', u'\uFFE0'}, // CENT SIGN → FULLWIDTH CENT SIGN
-    {u'\u00A3', u'\uFFE1'}, // POUND SIGN → FULLWIDTH POUND SIGN
-    {u'\u00AC', u'\uFFE2'}, // NOT SIGN → FULLWIDTH NOT SIGN
-};
-
-QByteArray encodeRaw(const QString& text, bool* ok)
-{
-    QStringEncoder encoder("Shift_JIS");
-    QByteArray bytes = encoder.encode(text);
-    bool good = encoder.isValid() && !encoder.hasError();
-    // Guard against a converter's one-way fallbacks (¥ written as \ and the like): only what
-    // comes back unchanged is really held.
-    if (good) {
-        QStringDecoder decoder("Shift_JIS");
-        const QString back = decoder.decode(bytes);
-        good = !decoder.hasError() && back == text;
-    }
-    if (ok)
-        *ok = good;
-    return bytes;
-}
-
 } // namespace
 
 void setAtomicReplaceForTest(AtomicReplaceFunction function)
@@ -104,7 +74,7 @@ bool atomicReplaceRefusing(const QString&, const QByteArray&)
     return false;
 }
 
-RecordFileBytes readRecordFile(const QString& path)
+RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes)
 {
     RecordFileBytes result;
     const QFileInfo info(path);
@@ -113,12 +83,16 @@ RecordFileBytes readRecordFile(const QString& path)
         return result;
     }
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    result.tooLarge = info.isFile() && info.size() > maxBytes;
+    if (!info.isFile() || result.tooLarge || !file.open(QIODevice::ReadOnly)) {
         result.status = ReadStatus::Unreadable;
         return result;
     }
-    result.bytes = file.readAll();
-    result.status = file.error() == QFileDevice::NoError ? ReadStatus::Ok : ReadStatus::Unreadable;
+    // The size may have grown since it was looked at.
+    result.bytes = file.read(maxBytes + 1);
+    result.tooLarge = result.bytes.size() > maxBytes;
+    const bool read = !result.tooLarge && file.error() == QFileDevice::NoError;
+    result.status = read ? ReadStatus::Ok : ReadStatus::Unreadable;
     if (result.status != ReadStatus::Ok)
         result.bytes.clear();
     return result;
@@ -132,38 +106,6 @@ bool writeRecordFile(const QString& path, const QByteArray& bytes)
     // folder must be able to write the file too.
     shareWithFolder(path);
     return true;
-}
-
-QString toCp932Twins(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        for (const auto& [from, to] : Cp932Twins) {
-            if (c.unicode() == from) {
-                c = QChar(to);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-QString decodeCp932(const QByteArray& bytes)
-{
-    QStringDecoder decoder("Shift_JIS");
-    return decoder.decode(bytes);
-}
-
-QByteArray encodeCp932(const QString& text, bool* ok)
-{
-    return encodeRaw(toCp932Twins(text), ok);
-}
-
-bool cp932CanHold(const QString& text)
-{
-    bool ok = false;
-    encodeCp932(text, &ok);
-    return ok;
 }
 
 } // namespace nibnib

@@ -16,6 +16,9 @@ struct RecordsContext
     // The name the pupil signed in with, as the files hold it; empty when nobody is signed in.
     // A new record run is credited to this name, not to whatever the name box holds by then.
     QString signedInName;
+    // The record file that was last loaded as UTF-8, so that the teacher is told once, not at
+    // every reload of the same file; empty once a load finds the file in CP932.
+    QString toldUtf8Path;
 };
 
 } // namespace nibnib

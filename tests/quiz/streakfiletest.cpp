@@ -1,11 +1,13 @@
 // The streak record file and the scoreboard line: reading the champion, taking the record over,
 // and every way the file can be wrong.
+#include "quiz/streakfile.h"
 #include "quiz/bestruns.h"
 #include "records/recordfileio.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,25 +67,50 @@ private Q_SLOTS:
         QTest::addColumn<int>("championStreak");
 
         const QByteArray asCreated = Header + ";0\r\n";
-        // ChampionStreak is 9 before each call: a failed read keeps it.
+        // ChampionStreak is 9 before each call: it is always the run read, 0 when none is.
         QTest::newRow("as created, best 0") << asCreated << 0 << shortScoreLine(0, 0) << QByteArray() << 0;
-        QTest::newRow("as created, best 1") << asCreated << 1 << longScoreLine(0, 1, QStringLiteral("花子"), 1)
-                                            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
-        QTest::newRow("header only") << Header << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("empty file") << QByteArray() << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("no ; in the record") << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3
-                                            << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("count not a number") << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3
-                                            << shortScoreLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("as created, best 1")
+            << asCreated << 1 << longScoreLine(0, 1, QStringLiteral("花子"), 1)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
+        // A file that holds no record that can be read has no champion: the pupil's run takes it.
+        const QByteArray taken = Header + cp932(QStringLiteral("花子; 3\r\n"));
+        const QString takenLine = longScoreLine(0, 3, QStringLiteral("花子"), 3);
+        QTest::newRow("header only") << Header << 3 << takenLine << taken << 3;
+        QTest::newRow("header only, best 0") << Header << 0 << shortScoreLine(0, 0) << QByteArray() << 0;
+        QTest::newRow("empty file") << QByteArray() << 3 << takenLine << taken << 3;
+        QTest::newRow("abc") << QByteArray("abc") << 3 << takenLine << taken << 3;
+        QTest::newRow("no ; in the record")
+            << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3 << takenLine << taken << 3;
+        QTest::newRow("count not a number")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("count above the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("count below the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("second ; makes the count no number")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << takenLine << taken << 3;
+        QTest::newRow("full-width digits and ideographic spaces")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;\u3000１２ \r\n"))) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 12) << QByteArray() << 12;
+        QTest::newRow("full-width digit beaten")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;７\r\n"))) << 8
+            << longScoreLine(0, 8, QStringLiteral("花子"), 8)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
+        QTest::newRow("no header") << cp932(QStringLiteral("太郎; 7\r\n")) << 3
+                                   << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("CR only line ends")
+            << cp932(QStringLiteral("氏名;得点\r太郎; 7\r")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("blank line before the record")
+            << cp932(QStringLiteral("氏名;得点\r\n\r\n太郎; 7\r\n")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("\xef\xbb\xbf" + QStringLiteral("氏名;得点\r\n太郎; 7\r\n").toUtf8()) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("UTF-8 beaten: written as CP932")
+            << QStringLiteral("氏名;得点\n太郎; 7\n").toUtf8() << 8
+            << longScoreLine(0, 8, QStringLiteral("花子"), 8)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
         QTest::newRow("empty name, count 5, best 5")
             << QByteArray(Header + ";5\r\n") << 5 << shortScoreLine(0, 5) << QByteArray() << 5;
         QTest::newRow("empty name, count 5, best 6")
@@ -135,12 +162,46 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        c->state().PlayerBestStreak = 0; // so that the file is not taken over
         c->UpdateNoviceQuizScoreboard();
         QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->state().ChampionName, QString());
-        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 3));
+        QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 0));
         QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
+    }
+
+    void fileThatCannotBeReadIsNeverWritten_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder") << true;
+        QTest::newRow("far too large") << false;
+    }
+    void fileThatCannotBeReadIsNeverWritten()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
+        c->state().ChampionStreak = 9;
+        const QString path = c->state().streakFilePath();
+        // A readable record at the start of a file larger than any streak record file.
+        const QByteArray large =
+            Header + cp932(QStringLiteral("太郎; 2\r\n")) + QByteArray(int(StreakFileMaxBytes), '\n');
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Nibnib.dat")));
+        else
+            writeBytes(path, large);
+
+        c->UpdateQuizScoreboard();
+
+        QCOMPARE(c->state().Quiz.ScoreText, shortScoreLine(0, 5));
+        QCOMPARE(c->state().ChampionName, QString());
+        if (folder) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QCOMPARE(c->state().ChampionStreak, 0);
+            QCOMPARE(readBytes(path), large);
+        }
     }
 
     void missingFileCreatesNothing()

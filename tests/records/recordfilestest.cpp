@@ -2,6 +2,7 @@
 // signing in and changing the data folder, with byte-exact files, including files and folders
 // that fail.
 #include "app/classroom.h"
+#include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 #include "records/recordfileio_p.h"
 #include "support/testsupport.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void leftoverRemovalLocks_data();
     void leftoverRemovalLocks();
     void recordsNotRead();
+    void utf8FileIsWrittenBackAsCp932();
+    void fileFarTooLargeIsNeverWritten();
 
 private:
     QString menuPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.ini"_qs); }
@@ -138,9 +141,14 @@ void RecordFilesTest::loadAndSignInNew_data()
         << H + Taro + ";1;;;;;\r\nbroken\r\n\r\njiro;2;;;;;\r\n"
         << QStringList{TaroName, u"broken"_qs, u"jiro"_qs}
         << H + Taro + ";1;;;;;\r\nbroken\r\njiro;2;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    // A name that does not read as text is nobody's: kept as it is, not listed.
     QTest::newRow("undefined bytes kept")
         << H + "\x85\x40\xfe;1;;;;;\r\n"
-        << QStringList{decodeCp932("\x85\x40\xfe")} << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+        << QStringList{} << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("no header") << Taro + ";1;;;;;\r\n"
+                               << QStringList{TaroName} << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("CR only") << QByteArray(H).replace("\r\n", "\r") + Taro + ";1;;;;;\r"
+                             << QStringList{TaroName} << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("line feeds only") << QByteArray(H).replace("\r\n", "\n") + Taro + ";1;;;;;\n"
                                      << QStringList{TaroName}
                                      << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
@@ -713,6 +721,58 @@ void RecordFilesTest::recordsNotRead()
     QVERIFY(!c.SaveMenuRecords());
     QVERIFY(!QFile::exists(menuPath()));
     QVERIFY(p->notices.isEmpty());
+}
+
+void RecordFilesTest::utf8FileIsWrittenBackAsCp932()
+{
+    writeBytes(menuPath(), "\xef\xbb\xbf" + (menuRecordHeader() + u"\r\nたろう;3;;;;;\r\n"_qs).toUtf8());
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(c.nameList(), QStringList{TaroName});
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsWereUtf8});
+    // Reloading the same file does not tell the teacher again.
+    c.LoadMenuRecords();
+    QCOMPARE(p->notices.size(), 1);
+
+    signIn(*p, TaroName);
+    QCOMPARE(c.state().PlayerBestStreak, qint16(3));
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";3;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
+    c.LoadMenuRecords();
+    QCOMPARE(p->notices.size(), 1);
+    QCOMPARE(c.nameList(), (QStringList{TaroName, HanakoName}));
+
+    // Saved as UTF-8 again later: told again.
+    writeBytes(menuPath(), (menuRecordHeader() + u"\r\nたろう;3;;;;;\r\n"_qs).toUtf8());
+    c.LoadMenuRecords();
+    QCOMPARE(p->notices, (QList<Notice>{Notice::RecordsWereUtf8, Notice::RecordsWereUtf8}));
+}
+
+void RecordFilesTest::fileFarTooLargeIsNeverWritten()
+{
+    // A readable class followed by 2 MB of blank lines.
+    const QByteArray big = H + Taro + ";3;;;;;\r\n" + QByteArray(2 * 1024 * 1024, '\n');
+    writeBytes(menuPath(), big);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsTooLarge});
+    QVERIFY(c.nameList().isEmpty());
+
+    signIn(*p, HanakoName);
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), big);
+
+    // Never read whole: a file of 3 GB (sparse, where the file system allows) is refused by
+    // its size, with nothing read.
+    QFile huge(menuPath());
+    QVERIFY(huge.open(QIODevice::ReadWrite));
+    QVERIFY(huge.resize(qint64(3) * 1024 * 1024 * 1024));
+    huge.close();
+    const RecordFileBytes read = readRecordFile(menuPath());
+    QCOMPARE(read.status, ReadStatus::Unreadable);
+    QVERIFY(read.tooLarge);
+    QVERIFY(read.bytes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(RecordFilesTest)
