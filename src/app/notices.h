@@ -11,6 +11,7 @@ enum class Notice {
     RecordNotSaved,      // a record could not be written
     ClassFull,           // no free row for a new pupil
     NameNotStorable,     // the name holds ";", a line break or a character the file cannot keep
+    NameTooLong,         // the name is longer than a pupil's name may be
     FolderNotUsable,     // the chosen data folder cannot be opened
 };
 

@@ -11,6 +11,8 @@ inline constexpr int MenuRecordRows = 101;
 inline constexpr int MenuRecordColumns = 8;
 inline constexpr int MenuRecordFields = 7; // columns written to the file
 inline constexpr int MaxPupilRow = 100;
+// The longest name a pupil may sign in with, in characters; a class's names are far shorter.
+inline constexpr int MaxNameLength = 32;
 
 using MenuRecordRow = std::array<QString, MenuRecordColumns>;
 using MenuRecordTable = std::array<MenuRecordRow, MenuRecordRows>;
