@@ -37,6 +37,9 @@ struct Folder
     {
         FUZZ_CHECK(dir.isValid());
         classroom.initialise(dir.path());
+        // The pupil signs in with a wave dash, as an input method gives it.
+        classroom.setNameText(QStringLiteral("にぶ太〜"));
+        classroom.NibnibIniFinCommand_Click();
     }
     QTemporaryDir dir;
     Classroom classroom;
@@ -87,7 +90,6 @@ void checkScoreboard(const QByteArray& bytes)
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
-    state.NameText = QStringLiteral("にぶ太〜");
     state.PlayerBestStreak = PupilBest;
     state.CurrentStreak = 0;
     classroom.UpdateQuizScoreboard();
@@ -96,12 +98,12 @@ void checkScoreboard(const QByteArray& bytes)
     const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
     const std::optional<qint16> count = record ? streakCount(record->countField) : std::nullopt;
     if (count && *count < PupilBest) {
-        FUZZ_CHECK(after == encodeCp932(streakFileText(state.NameText, PupilBest)));
+        FUZZ_CHECK(after == encodeCp932(streakFileText(QStringLiteral("にぶ太〜"), PupilBest)));
         const std::optional<StreakRecordLine> now = splitStreakRecord(decodeCp932(after));
         FUZZ_CHECK(now && now->nameField == QStringLiteral("にぶ太～"));
         FUZZ_CHECK(streakCount(now->countField) == PupilBest);
         FUZZ_CHECK(state.ChampionStreak == PupilBest);
-        FUZZ_CHECK(state.ChampionName == state.NameText);
+        FUZZ_CHECK(state.ChampionName == QStringLiteral("にぶ太～"));
     } else {
         FUZZ_CHECK(after == bytes);
         if (count) {

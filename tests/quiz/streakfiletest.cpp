@@ -18,10 +18,12 @@ namespace {
 
 const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
+// The pupil signs in (in a folder without a menu record file), then reaches these runs.
 std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
 {
     auto c = makeClassroom(folder);
-    c->state().NameText = name;
+    c->setNameText(name);
+    c->NibnibIniFinCommand_Click();
     c->state().PlayerBestStreak = best;
     c->state().CurrentStreak = current;
     return c;
@@ -135,12 +137,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        const QString advanced = c->state().Quiz.ScoreText;
         c->UpdateNoviceQuizScoreboard();
         QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->state().ChampionName, QString());
         QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 3));
-        QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
+        QCOMPARE(c->state().Quiz.ScoreText, advanced); // only its own page's line
+        QVERIFY(advanced != c->state().NoviceQuiz.ScoreText);
     }
 
     void missingFileCreatesNothing()

@@ -721,8 +721,10 @@ void RecordFilesTest::pupilFoundAgainAfterReload()
     b->classroom->NibnibBestImageCombo_Click(2, 1); // ラーメン
     b->classroom->NibnibBestOKCommand_MouseDown(Qt::LeftButton);
     QByteArray expected = edited;
-    expected.replace(QByteArray(pupil(50) + ";50;;;;;"), QByteArray(pupil(50) + ";50;" + cp932(u"ごはん"_qs) + ";;;;"));
-    expected.replace(QByteArray(pupil(51) + ";51;;;;;"), QByteArray(pupil(51) + ";51;" + cp932(u"ラーメン"_qs) + ";;;;"));
+    expected.replace(QByteArray(pupil(50) + ";50;;;;;"),
+                     QByteArray(pupil(50) + ";50;" + cp932(u"ごはん"_qs) + ";;;;"));
+    expected.replace(QByteArray(pupil(51) + ";51;;;;;"),
+                     QByteArray(pupil(51) + ";51;" + cp932(u"ラーメン"_qs) + ";;;;"));
     QCOMPARE(readBytes(menuPath()), expected);
 
     // A best run after the reload goes to 生徒050 as well.
