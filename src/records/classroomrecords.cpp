@@ -314,10 +314,10 @@ void Classroom::NibnibIniFinCommand_Click()
     const QString typed = m_state.NameText;
     if (typed.trimmed().isEmpty())
         return refuse(std::nullopt);
-    if (!nameIsStorable(typed))
-        return refuse(Notice::NameNotStorable);
     if (typed.size() > MaxNameLength)
         return refuse(Notice::NameTooLong);
+    if (!nameIsStorable(typed))
+        return refuse(Notice::NameNotStorable);
     // The name as the file will hold it (〜 as ～ and so on), so that it is found again.
     const QString name = toCp932Twins(typed);
 
