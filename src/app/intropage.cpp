@@ -62,6 +62,9 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     m_nameCombo->setObjectName(QStringLiteral("NibnibIniNameCombo"));
     m_nameCombo->setEditable(true);
     m_nameCombo->setInsertPolicy(QComboBox::NoInsert);
+    // The name signed in is what the pupil typed or picked from the list, never a longer name
+    // completed into the box or a listed name that differs only in letter case.
+    m_nameCombo->setCompleter(nullptr);
     m_nameCombo->setGeometry(tabPageRect({6240, 7200, 2655, 300}).adjusted(0, -2, 0, 4));
     m_nameCombo->setAccessibleName(QStringLiteral("氏名"));
     m_nameCombo->lineEdit()->setPlaceholderText(QStringLiteral("なまえ"));

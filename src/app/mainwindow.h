@@ -1,8 +1,9 @@
 #pragma once
 // frmMain: the menu bar and the tab control with the four pages.
 
-#include <QMainWindow>
 #include <array>
+#include <QList>
+#include <QMainWindow>
 
 class QTabWidget;
 class QAction;
@@ -41,6 +42,7 @@ private:
     void buildMenus();
     void showPages();
     void showNotice(int notice);
+    void showWaitingNotices();
     void Form_Unload();
 
     Classroom& m_classroom;
@@ -51,6 +53,7 @@ private:
     BestMenuPage* m_bestMenu = nullptr;
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
+    QList<int> m_waitingNotices;
 };
 
 } // namespace nibnib

@@ -1,5 +1,7 @@
 #include "notices.h"
 
+#include "records/menurecordfile.h"
+
 namespace nibnib {
 
 QString noticeTitle(Notice)
@@ -33,6 +35,10 @@ QString noticeText(Notice notice)
     case Notice::NameNotStorable:
         return QStringLiteral("この名前には使えない文字がふくまれています。\n"
                               "「;」や改行、きろくに残せない文字をはずして、もう一度入れてください。");
+    case Notice::NameTooLong:
+        return QStringLiteral("名前が長すぎます（%1文字まで）。\n"
+                              "みじかくして、もう一度入れてください。")
+            .arg(MaxNameLength);
     case Notice::FolderNotUsable:
         return QStringLiteral("このフォルダーは使えません。\n別のフォルダーをえらんでください。");
     case Notice::RecordsTooLarge:

@@ -200,7 +200,10 @@ void BestMenuPage::fillDishLists()
         const QSignalBlocker blocker(combo);
         // The pictures are read when a list first shows them, not at start-up.
         for (int p = 1; p <= DishCatalogue::count(i); ++p)
-            combo->addItem(lazyPictureIcon(DishCatalogue::picturePath(i, p)), DishCatalogue::at(i, p)->name.toString());
+            combo->addItem(lazyPictureIcon(DishCatalogue::picturePath(i, p)),
+                           DishCatalogue::at(i, p)->name.toString());
+        // No dish shows as chosen until the pupil chooses one.
+        combo->setCurrentIndex(-1);
     }
 }
 

@@ -46,6 +46,7 @@ void Classroom::NibnibBestOKCommand_MouseDown(Qt::MouseButton button)
     if (row >= 1 && row <= MaxPupilRow) {
         for (int k = 0; k < MenuSlots; ++k)
             m_state.MenuRecords[row][k + 2] = m_state.BestMenu.slots[k].caption;
+        m_records.menuScored = true;
         SaveMenuRecords();
     }
     Q_EMIT bestMenuChanged();

@@ -64,6 +64,8 @@ void refreshChampion(SharedState& s, const QString& pupilName)
         return; // nothing is created here
     if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return; // an equal run does not take the record
+    if (pupilName.isEmpty())
+        return; // nobody is signed in: the run is nobody's record
     const RecordFileLock lock(path);
     if (lock.heldElsewhere())
         return; // another program may be writing a higher record
@@ -92,9 +94,8 @@ void Classroom::updateScoreboard(QuizLevel level)
 {
     m_state.ChampionName.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
-    // since; before any sign-in the name box's text stands for the pupil.
-    const QString& pupil = m_records.signedInName.isEmpty() ? m_state.NameText : m_records.signedInName;
-    refreshChampion(m_state, pupil);
+    // since; the name box's text never does (it may hold a name the file cannot keep).
+    refreshChampion(m_state, m_records.signedInName);
     m_state.board(level).ScoreText = scoreboardLine(m_state.CurrentStreak, m_state.PlayerBestStreak,
                                                     m_state.ChampionName, m_state.ChampionStreak);
     Q_EMIT quizChanged(level);

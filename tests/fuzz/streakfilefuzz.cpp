@@ -14,12 +14,12 @@
 #include "quiz/streakfile.h"
 #include "records/recordfileio.h"
 
+#include <cstdint>
+#include <memory>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <memory>
 
 using namespace nibnib;
 
@@ -32,11 +32,15 @@ constexpr qint16 PupilBest = 5;
 struct Folder
 {
     Folder()
-        : dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
-                                                        : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
+        : dir(QDir(QStringLiteral("/dev/shm")).exists()
+                  ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
+                  : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
     {
         FUZZ_CHECK(dir.isValid());
         classroom.initialise(dir.path());
+        // The pupil signs in with a wave dash, as an input method gives it.
+        classroom.setNameText(QStringLiteral("にぶ太〜"));
+        classroom.NibnibIniFinCommand_Click();
     }
     QTemporaryDir dir;
     Classroom classroom;
@@ -89,7 +93,6 @@ void checkScoreboard(const QByteArray& bytes)
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
-    state.NameText = QStringLiteral("にぶ太〜");
     state.PlayerBestStreak = PupilBest;
     state.CurrentStreak = 0;
     classroom.UpdateQuizScoreboard();
@@ -101,12 +104,12 @@ void checkScoreboard(const QByteArray& bytes)
     const bool hasRun = count.has_value();
     const qint16 run = count.value_or(0);
     if (readable && (!hasRun || run < PupilBest)) {
-        FUZZ_CHECK(after == encodeCp932(streakFileText(state.NameText, PupilBest)));
+        FUZZ_CHECK(after == encodeCp932(streakFileText(QStringLiteral("にぶ太〜"), PupilBest)));
         const std::optional<StreakRecordLine> now = readStreakRecord(after);
         FUZZ_CHECK(now && now->nameField == QStringLiteral("にぶ太～"));
         FUZZ_CHECK(streakCount(now->countField) == PupilBest);
         FUZZ_CHECK(state.ChampionStreak == PupilBest);
-        FUZZ_CHECK(state.ChampionName == state.NameText);
+        FUZZ_CHECK(state.ChampionName == QStringLiteral("にぶ太～"));
     } else {
         FUZZ_CHECK(after == bytes);
         if (readable) {

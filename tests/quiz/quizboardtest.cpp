@@ -25,36 +25,25 @@ struct Pupil
     FixedRandom* random = nullptr;
 };
 
-// A pupil signed in on row 1 with this best run; the boards deal the fixture board again and
-// again. The menu record file holds the pupil's row as "花子;<best>;;;;;", while the row in memory
-// also carries a dish, so a save shows in the file.
+// A pupil signed in on row 1 with this best run and カレーライス as the last menu, the way a pupil
+// signs in; then the boards deal the fixture board again and again.
 std::unique_ptr<Pupil> signedIn(qint16 best, const QList<int>& board = Board)
 {
     auto pupil = std::make_unique<Pupil>();
     pupil->classroom = makeClassroom(pupil->folder.path());
+    pupil->classroom->setBeeper(&pupil->beeper);
+    Classroom& c = *pupil->classroom;
+    writeBytes(c.state().menuFilePath(),
+               MenuHeader + cp932(QStringLiteral("花子;%1;カレーライス;;;;\r\n").arg(best)));
+    c.formLoad();
+    c.setNameText(QStringLiteral("花子"));
+    c.NibnibIniFinCommand_Click();
+    const SharedState& s = c.state();
+    if (s.CurrentPlayerRow != 1 || s.PlayerBestStreak != best || s.CurrentStreak != 0)
+        qFatal("the fixture pupil did not sign in on row 1");
     auto random = dealing(board);
     pupil->random = random.get();
-    pupil->classroom->setRandomSource(std::move(random));
-    pupil->classroom->setBeeper(&pupil->beeper);
-    SharedState& s = pupil->classroom->state();
-    writeBytes(s.menuFilePath(), MenuHeader + cp932(QStringLiteral("花子;%1;;;;;\r\n").arg(best)));
-    s.MenuRecords[0] = {QStringLiteral("氏名"),       QStringLiteral("得点"),
-                        QStringLiteral("メニュー１"), QStringLiteral("メニュー２"),
-                        QStringLiteral("メニュー３"), QStringLiteral("メニュー４"),
-                        QStringLiteral("メニュー５"), QString()};
-    s.MenuRecords[1] = {QStringLiteral("花子"),
-                        QString::number(best),
-                        QStringLiteral("カレーライス"),
-                        QString(),
-                        QString(),
-                        QString(),
-                        QString(),
-                        QString()};
-    s.MenuRecordsLoaded = true;
-    s.CurrentPlayerRow = 1;
-    s.NameText = QStringLiteral("花子");
-    s.PlayerBestStreak = best;
-    s.CurrentStreak = 0;
+    c.setRandomSource(std::move(random));
     return pupil;
 }
 
@@ -426,6 +415,10 @@ private Q_SLOTS:
         QFETCH(int, otherQuizPage);
         auto pupil = signedIn(0);
         Classroom& c = *pupil->classroom;
+        // The pupil is on this quiz's page: the other pages are closed while it is open.
+        c.NibnibSSTab_Click(page);
+        QVERIFY(!c.pages().enabled[otherQuizPage]);
+        QVERIFY(!c.pages().enabled[3]);
         c.state().CurrentStreak = 6;
         c.deal(level);
         sortRight(c, level, 0);
@@ -447,7 +440,6 @@ private Q_SLOTS:
         QVERIFY(c.pages().enabled[0]);
         QVERIFY(c.pages().enabled[otherQuizPage]);
         QVERIFY(c.pages().enabled[3]);
-        QVERIFY(!c.pages().enabled[page]); // never entered here: the finish opens the others
         QVERIFY(!pages.isEmpty());
     }
 };

@@ -20,10 +20,12 @@ namespace {
 
 const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
+// The pupil signs in (in a folder without a menu record file), then reaches these runs.
 std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
 {
     auto c = makeClassroom(folder);
-    c->state().NameText = name;
+    c->setNameText(name);
+    c->NibnibIniFinCommand_Click();
     c->state().PlayerBestStreak = best;
     c->state().CurrentStreak = current;
     return c;
@@ -127,8 +129,8 @@ private Q_SLOTS:
             << longScoreLine(0, 8, QStringLiteral("花子"), 8)
             << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
         QTest::newRow("line ends LF only, last line without end")
-            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3 << longScoreLine(0, 3, QStringLiteral("太郎"), 12)
-            << QByteArray() << 12;
+            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 12) << QByteArray() << 12;
         QTest::newRow("lines after the record are not read")
             << QByteArray(Header + cp932(QStringLiteral("太郎; 2\r\n次郎; 30\r\n"))) << 3
             << longScoreLine(0, 3, QStringLiteral("花子"), 3)
@@ -162,13 +164,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        const QString advanced = QStringLiteral("(the advanced page's line)");
+        c->state().Quiz.ScoreText = advanced;
         c->state().PlayerBestStreak = 0; // so that the file is not taken over
         c->UpdateNoviceQuizScoreboard();
         QCOMPARE(c->state().StreakRecord[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->state().StreakRecord[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->state().ChampionName, QString());
         QCOMPARE(c->state().NoviceQuiz.ScoreText, shortScoreLine(0, 0));
-        QCOMPARE(c->state().Quiz.ScoreText, QString()); // only its own page's line
+        QCOMPARE(c->state().Quiz.ScoreText, advanced); // only its own page's line
     }
 
     void fileThatCannotBeReadIsNeverWritten_data()
@@ -313,8 +317,7 @@ private Q_SLOTS:
         // name box already shows the next pupil's first letter.
         QTemporaryDir dir;
         auto c = makeClassroom(dir.path());
-        writeBytes(c->state().menuFilePath(),
-                   menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
+        writeBytes(c->state().menuFilePath(), menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
         writeBytes(c->state().streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
         c->formLoad();
         c->setNameText(QStringLiteral("花子"));

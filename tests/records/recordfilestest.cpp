@@ -79,6 +79,12 @@ private Q_SLOTS:
     void recordsNotRead();
     void utf8FileIsWrittenBackAsCp932();
     void fileFarTooLargeIsNeverWritten();
+    void refusalSignsNobodyIn_data();
+    void refusalSignsNobodyIn();
+    void pupilFoundAgainAfterReload();
+    void ownRowReadAtSignIn();
+    void missingFileWrittenWhole_data();
+    void missingFileWrittenWhole();
 
 private:
     QString menuPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.ini"_qs); }
@@ -339,7 +345,8 @@ void RecordFilesTest::stalePcNeverOverwritesAnotherPupil()
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
     // Both save a new best run at the same time: neither loses the other's.
     a->classroom->state().MenuRecords[1][1] = u"4"_qs;
-    b->classroom->state().CurrentPlayerRow = 2;
+    signIn(*b, TaroName);
+    QCOMPARE(b->classroom->state().CurrentPlayerRow, qint16(2));
     b->classroom->state().MenuRecords[2][1] = u"6"_qs;
     QVERIFY(a->classroom->SaveMenuRecords());
     QVERIFY(b->classroom->SaveMenuRecords());
@@ -773,6 +780,175 @@ void RecordFilesTest::fileFarTooLargeIsNeverWritten()
     QCOMPARE(read.status, ReadStatus::Unreadable);
     QVERIFY(read.tooLarge);
     QVERIFY(read.bytes.isEmpty());
+}
+
+void RecordFilesTest::refusalSignsNobodyIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("notice"); // -1: none
+    QTest::newRow("separator") << u"ゆい;"_qs << int(Notice::NameNotStorable);
+    QTest::newRow("too long") << QString(MaxNameLength + 1, u'あ') << int(Notice::NameTooLong);
+    QTest::newRow("class full") << u"newcomer"_qs << int(Notice::ClassFull);
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("spaces") << u"   "_qs << -1;
+    QTest::newRow("ideographic spaces") << u"\u3000\u3000"_qs << -1;
+    QTest::newRow("tab and spaces") << u"\t \u3000"_qs << -1;
+}
+
+void RecordFilesTest::refusalSignsNobodyIn()
+{
+    QFETCH(QString, name);
+    QFETCH(int, notice);
+    // ゆい (best run 7) and 99 more pupils: the class is full. The champion たろう has 9.
+    const QByteArray yui("\x82\xe4\x82\xa2");
+    QByteArray bytes = H + yui + ";7;;;;;\r\n";
+    for (int i = 2; i <= 100; ++i)
+        bytes += "p" + QByteArray::number(i) + ";0;;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    const QByteArray champion = "\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n" + Taro + ";9\r\n";
+    writeBytes(streakPath(), champion);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, u"ゆい"_qs);
+    QVERIFY(pagesOpen(c));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(7));
+    c.state().CurrentStreak = 7;
+
+    signIn(*p, name);
+    QCOMPARE(p->notices, notice < 0 ? QList<Notice>{} : QList<Notice>{Notice(notice)});
+    QVERIFY(pagesClosed(c));
+    QCOMPARE(c.state().CurrentPlayerRow, qint16(0));
+    QCOMPARE(c.state().CurrentStreak, qint16(0));
+    QCOMPARE(c.state().PlayerBestStreak, qint16(0));
+    QCOMPARE(c.state().Quiz.ScoreText, longScoreLine(0, 0, TaroName, 9));
+    // No run is credited to anyone: not to ゆい, not to the text in the name box.
+    c.state().PlayerBestStreak = 12;
+    c.state().MenuRecords[1][1] = u"12"_qs;
+    c.UpdateQuizScoreboard();
+    QVERIFY(!c.SaveMenuRecords());
+    QCOMPARE(readBytes(streakPath()), champion);
+    QCOMPARE(readBytes(menuPath()), bytes);
+}
+
+void RecordFilesTest::pupilFoundAgainAfterReload()
+{
+    // 60 pupils; 生徒050 signs in on one computer, 生徒051 on another.
+    auto pupil = [](int i) { return cp932(u"生徒%1"_qs.arg(i, 3, 10, QLatin1Char('0'))); };
+    QByteArray bytes = H;
+    for (int i = 1; i <= 60; ++i)
+        bytes += pupil(i) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    auto a = pc();
+    auto b = pc();
+    signIn(*a, u"生徒050"_qs);
+    signIn(*b, u"生徒051"_qs);
+    QCOMPARE(a->classroom->state().CurrentPlayerRow, qint16(50));
+
+    // A teacher takes 生徒010 out in an editor; the options dialog, cancelled, reloads the table.
+    QByteArray edited = bytes;
+    edited.replace(QByteArray(pupil(10) + ";10;;;;;\r\n"), QByteArray());
+    writeBytes(menuPath(), edited);
+    a->classroom->EnsureRecordFiles();
+    QCOMPARE(a->classroom->state().CurrentPlayerRow, qint16(49));
+    QCOMPARE(a->classroom->state().MenuRecords[49][0], u"生徒050"_qs);
+
+    // Each computer scores a menu: each lands on its own pupil's line.
+    a->classroom->NibnibBestImageCombo_Click(0, 1); // ごはん
+    a->classroom->NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+    b->classroom->NibnibBestImageCombo_Click(2, 1); // ラーメン
+    b->classroom->NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+    QByteArray expected = edited;
+    expected.replace(QByteArray(pupil(50) + ";50;;;;;"),
+                     QByteArray(pupil(50) + ";50;" + cp932(u"ごはん"_qs) + ";;;;"));
+    expected.replace(QByteArray(pupil(51) + ";51;;;;;"),
+                     QByteArray(pupil(51) + ";51;" + cp932(u"ラーメン"_qs) + ";;;;"));
+    QCOMPARE(readBytes(menuPath()), expected);
+
+    // A best run after the reload goes to 生徒050 as well.
+    Classroom& c = *a->classroom;
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"70"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    expected.replace(QByteArray(pupil(50) + ";50;"), QByteArray(pupil(50) + ";70;"));
+    QCOMPARE(readBytes(menuPath()), expected);
+    QVERIFY(a->notices.isEmpty());
+    QVERIFY(b->notices.isEmpty());
+}
+
+void RecordFilesTest::ownRowReadAtSignIn()
+{
+    // Both computers read はると with a best run of 7 and ごはん.
+    const QByteArray haruto("\x82\xcd\x82\xe9\x82\xc6");
+    const QByteArray gohan = cp932(u"ごはん"_qs), curry = cp932(u"カレーライス"_qs),
+                     ramen = cp932(u"ラーメン"_qs);
+    writeBytes(menuPath(), H + Taro + ";1;;;;;\r\n" + haruto + ";7;" + gohan + ";;;;\r\n");
+    auto here = pc();
+    auto there = pc();
+    // There, はると reaches 9 and scores カレーライス.
+    signIn(*there, u"はると"_qs);
+    there->classroom->state().MenuRecords[2][1] = u"9"_qs;
+    QVERIFY(there->classroom->SaveMenuRecords());
+    there->classroom->NibnibBestRetryCommand_Click();
+    there->classroom->NibnibBestImageCombo_Click(1, 1);
+    QCOMPARE(there->classroom->state().BestMenu.slots[0].caption, u"カレーライス"_qs);
+    there->classroom->NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
+
+    // Here, with the table read before that, はると signs in: the file's row as it is now.
+    Classroom& c = *here->classroom;
+    signIn(*here, u"はると"_qs);
+    QCOMPARE(c.state().PlayerBestStreak, qint16(9));
+    QCOMPARE(c.state().BestMenu.slots[0].caption, u"カレーライス"_qs);
+
+    // A save of a lower run never lowers the file's best run, and keeps the latest menu.
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"8"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
+
+    // A menu scored here is the latest; there, a better run keeps this menu.
+    c.NibnibBestRetryCommand_Click();
+    c.NibnibBestImageCombo_Click(2, 1);
+    c.NibnibBestOKCommand_MouseDown(Qt::LeftButton);
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + ramen + ";;;;\r\n");
+    Classroom& t = *there->classroom;
+    t.state().MenuRecords[t.state().CurrentPlayerRow][1] = u"11"_qs;
+    QVERIFY(t.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";11;" + ramen + ";;;;\r\n");
+    QVERIFY(here->notices.isEmpty());
+    QVERIFY(there->notices.isEmpty());
+}
+
+void RecordFilesTest::missingFileWrittenWhole_data()
+{
+    QTest::addColumn<bool>("reloadFirst");
+    QTest::newRow("saved at once") << false;
+    QTest::newRow("options cancelled first") << true;
+}
+
+void RecordFilesTest::missingFileWrittenWhole()
+{
+    QFETCH(bool, reloadFirst);
+    // A line that is not plain text comes back as it was too.
+    const QByteArray odd("\x82\xa0\xff;2;;;;;");
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n" + odd + "\r\n";
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), bytes + Hanako + ";0;;;;;\r\n");
+    QVERIFY(QFile::remove(menuPath()));
+    if (reloadFirst)
+        c.EnsureRecordFiles();
+    c.state().MenuRecords[c.state().CurrentPlayerRow][1] = u"4"_qs;
+    QVERIFY(c.SaveMenuRecords());
+    QCOMPARE(readBytes(menuPath()), bytes + Hanako + ";4;;;;;\r\n");
+    QVERIFY(p->notices.isEmpty());
+
+    // Another folder starts with none of these pupils.
+    QTemporaryDir other;
+    c.applyChosenFolder(other.path());
+    c.EnsureRecordFiles();
+    signIn(*p, TaroName);
+    QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), H + Taro + ";0;;;;;\r\n");
 }
 
 QTEST_GUILESS_MAIN(RecordFilesTest)
