@@ -33,25 +33,22 @@ struct ReadLine
     bool rewritable = false;
 };
 
-// A line of a UTF-8 file: its CP932 form when CP932 holds its text, else its own bytes.
-ReadLine readUtf8Line(const QByteArray& raw)
+// A line of a file read as UTF-8 (utf8File), or of a CP932 file where the line itself reads as
+// UTF-8 by the file's rule (a line added by a modern editor): its CP932 form when CP932 holds its
+// text. Any other line keeps its own bytes and reads as a CP932 file would read them, so that it
+// reads the same again from the CP932 file written next.
+ReadLine readLine(const QByteArray& raw, bool utf8File)
 {
-    const std::optional<QString> text = decodeUtf8Strict(raw);
-    if (!text)
-        return {raw, QString::fromUtf8(raw), false};
-    bool ok = false;
-    const QByteArray cp932 = encodeCp932(*text, &ok);
-    if (!ok)
-        return {raw, *text, false};
-    return {cp932, toCp932Twins(*text), true};
-}
-
-// A line of a CP932 file. A line that is UTF-8 by the file's rule (added by a modern editor, or
-// kept by this program when it wrote a UTF-8 file back) is read as in a UTF-8 file.
-ReadLine readCp932Line(const QByteArray& raw)
-{
-    if (readsAsUtf8(raw))
-        return readUtf8Line(raw);
+    const std::optional<QString> utf8 = decodeUtf8Strict(raw);
+    const bool utf8Line = utf8 && readsAsUtf8(raw);
+    if (utf8 && (utf8File || utf8Line)) {
+        bool ok = false;
+        const QByteArray cp932 = encodeCp932(*utf8, &ok);
+        if (ok)
+            return {cp932, toCp932Twins(*utf8), true};
+    }
+    if (utf8Line)
+        return {raw, *utf8, false};
     if (const std::optional<QString> text = decodeCp932Strict(raw))
         return {raw, *text, cp932CanHold(*text)};
     return {raw, decodeCp932(raw), false};
@@ -136,15 +133,18 @@ MenuRecordFile parseMenuRecordFile(const QByteArray& bytes)
             continue; // a blank line holds nobody
         if (file.rowCount == MenuRecordRows) {
             // Nobody's row: only a UTF-8 file's lines change (into CP932), the rest stay as read.
-            file.surplus.append(file.readAsUtf8 ? readUtf8Line(raw).bytes : raw);
+            file.surplus.append(file.readAsUtf8 ? readLine(raw, true).bytes : raw);
             continue;
         }
-        const ReadLine line = file.readAsUtf8 ? readUtf8Line(raw) : readCp932Line(raw);
+        const ReadLine line = readLine(raw, file.readAsUtf8);
         if (file.rowCount == 0) {
             file.rowCount = 1;
             if (isHeader(line.text)) {
-                file.rows[0] = splitMenuRecordLine(line.text);
-                file.lines[0] = line.bytes;
+                // A UTF-8 header that CP932 cannot hold would not read as the header from the
+                // CP932 file written next: this program's header takes its place.
+                const bool replace = file.readAsUtf8 && !line.rewritable;
+                file.rows[0] = splitMenuRecordLine(replace ? menuRecordHeader() : line.text);
+                file.lines[0] = replace ? encodeCp932(menuRecordHeader()) : line.bytes;
                 continue;
             }
         }

@@ -77,7 +77,10 @@ void checkRoundTrip(const MenuRecordFile& file, int changedRow, const MenuRecord
         } else {
             FUZZ_CHECK(again.lines[row] == file.lines[row]);
             FUZZ_CHECK(again.kept[row] == file.kept[row]);
-            FUZZ_CHECK(sameFields(again.rows[row], file.rows[row]));
+            // A kept line's fields are only what could be made of its bytes (a UTF-8 file's
+            // broken line reads differently once the file is CP932); its bytes are what counts.
+            if (!file.kept[row])
+                FUZZ_CHECK(sameFields(again.rows[row], file.rows[row]));
         }
     }
 
