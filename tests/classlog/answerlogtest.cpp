@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void readsOneLine_data();
     void readsOneLine();
     void refusesAFileTooLarge();
+    void fileReadInPiecesAsWhole_data();
+    void fileReadInPiecesAsWhole();
     void writtenAnswersReadBack();
 };
 
@@ -306,6 +309,61 @@ void AnswerLogTest::refusesAFileTooLarge()
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_qs));
     QVERIFY(QDir(dir.path()).mkdir(u"folder/Nibnib-answers.csv"_qs));
     QCOMPARE(readAnswerLog(QDir(dir.path()).filePath(u"folder"_qs)).status, AnswerLogStatus::Unreadable);
+}
+
+void AnswerLogTest::fileReadInPiecesAsWhole_data()
+{
+    QTest::addColumn<int>("shift");  // bytes of a junk first line, to move where the pieces are cut
+    QTest::addColumn<quint32>("seed");
+    for (const int shift : {0, 1, 2, 3, 17, 50, 61, 77, 99, 4095, 65537})
+        QTest::addRow("shift %d", shift) << shift << quint32(shift + 11);
+}
+
+void AnswerLogTest::fileReadInPiecesAsWhole()
+{
+    // A few MiB of answers mixed with every kind of line that does not read: the file is read in
+    // pieces, and wherever a piece ends, the result is the one of reading the bytes at once.
+    QFETCH(int, shift);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QByteArray bytes = Header + QByteArray(shift, 'x') + "\r\n";
+    const QByteArray good = utf8(u"2026-12-13T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
+    const QByteArray quoted = utf8(u"2026-12-13T09:00:01,\"は,な\r\nこ\"\"\",上級,くろまめ,"_qs + Protein + u","_qs +
+                                   Protein + u"\n"_qs);
+    while (bytes.size() < 4 * 1024 * 1024) {
+        const quint32 kind = random.bounded(100);
+        if (kind < 10)
+            bytes += good.left(int(random.bounded(quint32(good.size())))) + "\r\n"; // torn, then an append
+        else if (kind < 15)
+            bytes += "\"" + good; // a quote that never closes
+        else if (kind < 16 && bytes.size() < 1024 * 1024) // long lines in the first piece only
+            bytes += QByteArray(int(random.bounded(200000)), 'z') + "\r\n"; // longer than any answer
+        else if (kind < 17 && bytes.size() < 1024 * 1024)
+            bytes += QByteArray(int(random.bounded(100000)), ',') + "\"\r\n";
+        else if (kind < 35)
+            bytes += quoted;
+        else if (kind < 40)
+            bytes += "\r\n\r";
+        else
+            bytes += good;
+    }
+    bytes += good.chopped(1); // torn last line
+    QTemporaryDir dir;
+    writeAll(QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs), bytes);
+    const AnswerLogRead read = readAnswerLog(dir.path());
+    QCOMPARE(read.status, AnswerLogStatus::Ok);
+    const AnswerLogData whole = parseAnswerLog(bytes);
+    QVERIFY(whole.answers.size() > 500);
+    QVERIFY(whole.skippedLines > 100);
+    QCOMPARE(read.data.skippedLines, whole.skippedLines);
+    QCOMPARE(read.data.pupils, whole.pupils);
+    QCOMPARE(read.data.foods, whole.foods);
+    QCOMPARE(read.data.answers.size(), whole.answers.size());
+    for (std::size_t i = 0; i < whole.answers.size(); ++i) {
+        const LoggedAnswer &a = read.data.answers[i], &b = whole.answers[i];
+        QVERIFY(a.stamp == b.stamp && a.pupil == b.pupil && a.food == b.food && a.chosen == b.chosen &&
+                a.right == b.right && a.level == b.level);
+    }
 }
 
 void AnswerLogTest::writtenAnswersReadBack()
