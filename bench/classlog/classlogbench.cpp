@@ -2,7 +2,8 @@
 // log. Prints the wall time of reading the log, of the mistakes table under each filter, of the
 // whole (read and count, as opening the view does), of the class table over the two record files,
 // and of the append a cleared board triggers, on the disk and in memory (/dev/shm). Medians and
-// the slowest run of each.
+// the slowest run of each, and the median CPU time beside them (the machine may be busy with
+// other work; the load average is printed first).
 //
 //   bench_classlog [runs]     (default 15)
 #include "catalogue/dishcatalogue.h"
@@ -14,14 +15,15 @@
 #include "classlog/mistakes.h"
 #include "records/recordfileio.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -73,7 +75,8 @@ QByteArray classRecords(std::mt19937& random)
         text += pupilName(i) + QLatin1Char(';') + QString::number(random() % 60);
         for (int slot = 0; slot < 5; ++slot) {
             const int list = int(random() % DishListCount);
-            const Dish* dish = DishCatalogue::at(list, 1 + int(random() % unsigned(DishCatalogue::count(list))));
+            const Dish* dish =
+                DishCatalogue::at(list, 1 + int(random() % unsigned(DishCatalogue::count(list))));
             text += QLatin1Char(';') + (i % 7 == 0 ? QString() : dish->name.toString());
         }
         text += QStringLiteral("\r\n");
@@ -92,24 +95,29 @@ struct Figures
 {
     double median = 0;
     double slowest = 0;
+    double cpuMedian = 0; // CPU time of the process: the program's own work, whatever else the machine runs
 };
 
 Figures timeRuns(int runs, const std::function<void()>& work)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const std::clock_t cpuStart = std::clock();
         timer.start();
         work();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(std::clock() - cpuStart) * 1e3 / CLOCKS_PER_SEC);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2]};
 }
 
 void print(const char* what, const Figures& f)
 {
-    std::printf("  %-46s median %8.2f ms   slowest %8.2f ms\n", what, f.median, f.slowest);
+    std::printf("  %-46s wall median %8.2f ms, slowest %8.2f ms; CPU median %8.2f ms\n", what, f.median,
+                f.slowest, f.cpuMedian);
 }
 
 void appendFigures(const char* where, const QString& folder, const QByteArray& log, int runs)
@@ -119,12 +127,13 @@ void appendFigures(const char* where, const QString& folder, const QByteArray& l
     const Figures f = timeRuns(runs * 4, [&] {
         AnswerLog answers;
         for (int i = 0; i < BoardAnswers; ++i)
-            answers.add({QDateTime::currentDateTime(), pupilName(i), QuizLevel::Advanced, QStringLiteral("くろまめ"),
-                         caption, caption});
+            answers.add({QDateTime::currentDateTime(), pupilName(i), QuizLevel::Advanced,
+                         QStringLiteral("くろまめ"), caption, caption});
         if (!answers.flush(folder))
             qFatal("append failed in %s", qPrintable(folder));
     });
-    const QByteArray what = QByteArray("append of a board (") + QByteArray::number(BoardAnswers) + " answers), " + where;
+    const QByteArray what =
+        QByteArray("append of a board (") + QByteArray::number(BoardAnswers) + " answers), " + where;
     print(what.constData(), f);
 }
 
@@ -141,6 +150,9 @@ int main(int argc, char** argv)
     writeFile(QDir(dir.path()).filePath(QStringLiteral("Nibnib.ini")), classRecords(random));
     writeFile(QDir(dir.path()).filePath(QStringLiteral("Nibnib.dat")),
               encodeCp932(QStringLiteral("氏名;得点\r\nせいと7;59\r\n")));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf("load average: %s", loadavg.readLine().constData());
     std::printf("answer log: %d lines, %.1f MiB; class of %d pupils; %d runs each\n", Lines,
                 double(log.size()) / 1048576.0, Pupils, runs);
 
@@ -155,14 +167,17 @@ int main(int argc, char** argv)
     if (read.status != AnswerLogStatus::Ok || read.data.answers.size() != std::size_t(Lines))
         qFatal("the log did not read whole: %zu answers", read.data.answers.size());
     const QDateTime now(QDate(2027, 1, 29), QTime(12, 0));
-    print("mistakes: both levels, everyone, all time", timeRuns(runs, [&] { (void)mistakeTable(read.data, {}); }));
-    print("mistakes: 上級, one pupil, this week", timeRuns(runs, [&] {
-              (void)mistakeTable(read.data, {LevelFilter::Advanced, pupilName(7), PeriodFilter::LastWeek, now});
-          }));
+    print("mistakes: both levels, everyone, all time",
+          timeRuns(runs, [&] { (void)mistakeTable(read.data, {}); }));
+    print(
+        "mistakes: 上級, one pupil, this week", timeRuns(runs, [&] {
+            (void)mistakeTable(read.data, {LevelFilter::Advanced, pupilName(7), PeriodFilter::LastWeek, now});
+        }));
     print("mistakes: 初級, everyone, today", timeRuns(runs, [&] {
               (void)mistakeTable(read.data, {LevelFilter::Novice, QString(), PeriodFilter::Today, now});
           }));
-    print("class table (Nibnib.ini and Nibnib.dat)", timeRuns(runs, [&] { (void)readClassTable(dir.path()); }));
+    print("class table (Nibnib.ini and Nibnib.dat)",
+          timeRuns(runs, [&] { (void)readClassTable(dir.path()); }));
     print("opening: class table, log read, mistakes", timeRuns(runs, [&] {
               (void)readClassTable(dir.path());
               const AnswerLogRead r = readAnswerLog(dir.path());

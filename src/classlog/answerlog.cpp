@@ -38,8 +38,9 @@ QString answerLogFileName()
 
 QByteArray answerLogHeader()
 {
-    return QByteArray(Utf8Bom) + csvRecord({QStringLiteral("日時"), QStringLiteral("氏名"), QStringLiteral("レベル"),
-                                            QStringLiteral("食べ物"), QStringLiteral("答え"), QStringLiteral("正解")});
+    return QByteArray(Utf8Bom) +
+           csvRecord({QStringLiteral("日時"), QStringLiteral("氏名"), QStringLiteral("レベル"),
+                      QStringLiteral("食べ物"), QStringLiteral("答え"), QStringLiteral("正解")});
 }
 
 QString answerLogTime(const QDateTime& time)
@@ -47,8 +48,8 @@ QString answerLogTime(const QDateTime& time)
     const QDateTime local = time.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
 }
 
 QByteArray answerLogLine(const Answer& answer)

@@ -17,7 +17,11 @@
 
 namespace nibnib {
 
-enum class QuizLevel : quint8 { Novice, Advanced };
+enum class QuizLevel : quint8
+{
+    Novice,
+    Advanced
+};
 
 // "初級" or "上級".
 QString quizLevelText(QuizLevel level);

@@ -2,13 +2,13 @@
 
 #include "classlog/csvtext.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -122,7 +122,12 @@ std::size_t afterHeader(std::string_view text, std::size_t pos)
     return line == std::string_view(header.constData(), std::size_t(header.size())) ? lineEnd + 1 : pos;
 }
 
-enum class Split { Answer, Malformed, NeedMore };
+enum class Split
+{
+    Answer,
+    Malformed,
+    NeedMore
+};
 
 // Splits one record into its fields.
 class RecordSplitter

@@ -50,7 +50,13 @@ struct AnswerLogData
 // been cut off while it was written. The header line is passed over.
 AnswerLogData parseAnswerLog(QByteArrayView bytes);
 
-enum class AnswerLogStatus { Ok, Missing, Unreadable, TooLarge };
+enum class AnswerLogStatus
+{
+    Ok,
+    Missing,
+    Unreadable,
+    TooLarge
+};
 
 struct AnswerLogRead
 {

@@ -4,12 +4,12 @@
 #include "classlog/classtable.h"
 #include "classlog/mistakes.h"
 
+#include <cstdio>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
-#include <cstring>
 
 namespace nibnib {
 namespace {
@@ -21,13 +21,14 @@ constexpr int ExitUsage = 2;
 
 QString helpText()
 {
-    return QStringLiteral("使い方: nibnib [オプション]\n"
-                          "オプションなしで起動すると、いつもの画面が開きます。\n"
-                          "  --class-csv フォルダ     フォルダの Nibnib.ini と Nibnib.dat から、ひとりひとりの記録を"
-                          " CSV で標準出力に書きます。\n"
-                          "  --mistakes-csv フォルダ  フォルダの Nibnib-answers.csv から、まちがえやすい食べ物"
-                          "（両方のレベル、すべての日）を CSV で標準出力に書きます。\n"
-                          "  --help                   この説明を表示します。\n");
+    return QStringLiteral(
+        "使い方: nibnib [オプション]\n"
+        "オプションなしで起動すると、いつもの画面が開きます。\n"
+        "  --class-csv フォルダ     フォルダの Nibnib.ini と Nibnib.dat から、ひとりひとりの記録を"
+        " CSV で標準出力に書きます。\n"
+        "  --mistakes-csv フォルダ  フォルダの Nibnib-answers.csv から、まちがえやすい食べ物"
+        "（両方のレベル、すべての日）を CSV で標準出力に書きます。\n"
+        "  --help                   この説明を表示します。\n");
 }
 
 int fail(QIODevice& err, const QString& message)
@@ -76,7 +77,8 @@ int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
     case AnswerLogStatus::Unreadable:
         return fail(err, QStringLiteral("答えの記録「%1」を読めません。").arg(path));
     case AnswerLogStatus::TooLarge:
-        return fail(err, QStringLiteral("答えの記録「%1」が大きすぎるので読みません（256MB まで）。").arg(path));
+        return fail(err,
+                    QStringLiteral("答えの記録「%1」が大きすぎるので読みません（256MB まで）。").arg(path));
     case AnswerLogStatus::Ok:
         break;
     }
@@ -111,8 +113,9 @@ std::optional<int> runClassCommand(const QStringList& arguments, QIODevice& out,
     if (command != ClassCsv && command != MistakesCsv)
         return std::nullopt;
     if (arguments.size() != 3 || arguments.at(2).isEmpty())
-        return fail(err, QStringLiteral("%1 のあとにデータのフォルダを一つ書いてください（例: nibnib %1 フォルダ）。")
-                             .arg(command));
+        return fail(
+            err, QStringLiteral("%1 のあとにデータのフォルダを一つ書いてください（例: nibnib %1 フォルダ）。")
+                     .arg(command));
     const QString folder = arguments.at(2);
     return command == ClassCsv ? classCsv(folder, out, err) : mistakesCsvCommand(folder, out, err);
 }

@@ -6,8 +6,8 @@
 //   nibnib --help                  what the program understands
 // A folder or file that is missing or does not read: one Japanese line on standard error, exit 2.
 
-#include <QStringList>
 #include <optional>
+#include <QStringList>
 
 class QIODevice;
 

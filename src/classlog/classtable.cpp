@@ -74,8 +74,8 @@ ClassTableRead readClassTable(const QString& folder)
         const QString path = QDir(folder).filePath(names[i]);
         RecordFileBytes read = readRecordFile(path);
         if (read.status != ReadStatus::Ok) {
-            result.status =
-                read.status == ReadStatus::Missing ? ClassTableStatus::FileMissing : ClassTableStatus::FileUnreadable;
+            result.status = read.status == ReadStatus::Missing ? ClassTableStatus::FileMissing
+                                                               : ClassTableStatus::FileUnreadable;
             result.path = path;
             return result;
         }
@@ -97,8 +97,9 @@ QByteArray classTableCsv(const QList<PupilSummary>& pupils)
         rows.append(row);
     }
     return csvDocument({QStringLiteral("氏名"), QStringLiteral("最高記録"), QStringLiteral("メニュー１"),
-                        QStringLiteral("メニュー２"), QStringLiteral("メニュー３"), QStringLiteral("メニュー４"),
-                        QStringLiteral("メニュー５"), QStringLiteral("得点"), QStringLiteral("チャンピオン")},
+                        QStringLiteral("メニュー２"), QStringLiteral("メニュー３"),
+                        QStringLiteral("メニュー４"), QStringLiteral("メニュー５"), QStringLiteral("得点"),
+                        QStringLiteral("チャンピオン")},
                        rows);
 }
 

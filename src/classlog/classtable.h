@@ -4,11 +4,11 @@
 
 #include "menu/bestmenutable.h"
 
+#include <array>
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <array>
-#include <optional>
 
 namespace nibnib {
 
@@ -30,7 +30,13 @@ std::optional<int> menuPoints(const std::array<QString, MenuSlots>& dishes);
 // file's bytes may be anything: what does not read is left out.
 QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray& streakFileBytes);
 
-enum class ClassTableStatus { Ok, FolderMissing, FileMissing, FileUnreadable };
+enum class ClassTableStatus
+{
+    Ok,
+    FolderMissing,
+    FileMissing,
+    FileUnreadable
+};
 
 struct ClassTableRead
 {

@@ -49,7 +49,8 @@ QList<FoodMistakes> mistakeTable(const AnswerLogData& log, const MistakeFilter& 
     std::vector<int> chosen(std::size_t(log.foods.size()) * captionCount);
     std::vector<int> wrong(chosen.size());
     for (const LoggedAnswer& answer : log.answers) {
-        if (answer.stamp < start || (pupil >= 0 && answer.pupil != pupil) || !levelPasses(answer.level, filter.level))
+        if (answer.stamp < start || (pupil >= 0 && answer.pupil != pupil) ||
+            !levelPasses(answer.level, filter.level))
             continue;
         const std::size_t at = std::size_t(answer.food) * captionCount + std::size_t(answer.chosen);
         ++chosen[at];

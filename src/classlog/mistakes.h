@@ -11,10 +11,20 @@
 
 namespace nibnib {
 
-enum class LevelFilter { Novice, Advanced, Both };
+enum class LevelFilter
+{
+    Novice,
+    Advanced,
+    Both
+};
 // 今日: the answers of today's date. この1週間: of today and the six days before it. すべて: all.
 // Days are local days of `now`; answers dated later than now (a PC's clock ahead) count too.
-enum class PeriodFilter { Today, LastWeek, All };
+enum class PeriodFilter
+{
+    Today,
+    LastWeek,
+    All
+};
 
 struct MistakeFilter
 {
@@ -35,7 +45,7 @@ struct FoodMistakes
     QString food;
     int answers = 0;
     int mistakes = 0;
-    QString commonMistake;  // the wrong target chosen most often; empty without mistakes
+    QString commonMistake; // the wrong target chosen most often; empty without mistakes
     int commonMistakeCount = 0;
     QList<CaptionCount> choices; // every target chosen for it (right ones too), most often first
 

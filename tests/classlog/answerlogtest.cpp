@@ -102,7 +102,8 @@ void AnswerLogTest::refusesAnswersThatCannotReadBack_data()
     QTest::addColumn<Answer>("given");
     QTest::addColumn<bool>("kept");
     QTest::newRow("novice") << answer(u"たろう"_qs, u"しめじ"_qs, Build, Body) << true;
-    QTest::newRow("advanced") << answer(u"たろう"_qs, u"くろまめ"_qs, Carotene, Protein, QuizLevel::Advanced) << true;
+    QTest::newRow("advanced") << answer(u"たろう"_qs, u"くろまめ"_qs, Carotene, Protein, QuizLevel::Advanced)
+                              << true;
     QTest::newRow("advanced caption on novice") << answer(u"たろう"_qs, u"しめじ"_qs, Protein, Body) << false;
     QTest::newRow("novice caption on advanced")
         << answer(u"たろう"_qs, u"しめじ"_qs, Body, Protein, QuizLevel::Advanced) << false;
@@ -134,27 +135,31 @@ void AnswerLogTest::firstFlushWritesHeaderThenLinesAppend()
     QVERIFY(log.add(answer(u"じろう\"J\",2"_qs, u"くろまめ"_qs, Carotene, Protein, QuizLevel::Advanced, 7)));
     QVERIFY(log.flush(dir.path()));
     QCOMPARE(log.pendingCount(), 0);
-    const QByteArray first = Header + utf8(u"2026-12-13T09:15:00,たろう,初級,しめじ,"_qs + Build + u","_qs + Body +
-                                           u"\r\n2026-12-13T09:15:07,\"じろう\"\"J\"\",2\",上級,くろまめ,"_qs +
-                                           Carotene + u","_qs + Protein + u"\r\n"_qs);
+    const QByteArray first =
+        Header + utf8(u"2026-12-13T09:15:00,たろう,初級,しめじ,"_qs + Build + u","_qs + Body +
+                      u"\r\n2026-12-13T09:15:07,\"じろう\"\"J\"\",2\",上級,くろまめ,"_qs + Carotene +
+                      u","_qs + Protein + u"\r\n"_qs);
     QCOMPARE(readAll(path), first);
     QVERIFY(!QFile::exists(path + u".lock"_qs));
 
     QVERIFY(log.add(answer(u"はなこ"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 59)));
     QVERIFY(log.flush(dir.path()));
-    QCOMPARE(readAll(path), first + utf8(u"2026-12-13T09:15:59,はなこ,初級,しめじ,"_qs + Body + u","_qs + Body +
-                                         u"\r\n"_qs));
+    QCOMPARE(readAll(path), first + utf8(u"2026-12-13T09:15:59,はなこ,初級,しめじ,"_qs + Body + u","_qs +
+                                         Body + u"\r\n"_qs));
 }
 
 void AnswerLogTest::tornTailStaysALineOfItsOwn_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("joint"); // what the append starts with
-    const QByteArray whole = utf8(u"2026-12-13T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
+    const QByteArray whole =
+        utf8(u"2026-12-13T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
     QTest::newRow("whole") << QByteArray(Header + whole) << QByteArray();
     QTest::newRow("empty file") << QByteArray() << Header;
-    QTest::newRow("torn in a field") << QByteArray(Header + whole + "2026-12-13T09:00:01,\xe3\x81") << QByteArray("\r\n");
-    QTest::newRow("torn in quotes") << QByteArray(Header + whole + "2026-12-13T09:00:01,\"a") << QByteArray("\r\n");
+    QTest::newRow("torn in a field") << QByteArray(Header + whole + "2026-12-13T09:00:01,\xe3\x81")
+                                     << QByteArray("\r\n");
+    QTest::newRow("torn in quotes") << QByteArray(Header + whole + "2026-12-13T09:00:01,\"a")
+                                    << QByteArray("\r\n");
     QTest::newRow("torn between CR and LF") << QByteArray(Header + whole.chopped(1)) << QByteArray("\r\n");
     QTest::newRow("one byte") << QByteArray("2") << QByteArray("\r\n");
     QTest::newRow("LF alone") << QByteArray(Header + whole.chopped(2) + "\n") << QByteArray("\r\n");
@@ -229,8 +234,8 @@ void AnswerLogTest::readsFixtureSkippingTornAndMalformedLines()
     QStringList lines;
     for (const LoggedAnswer& a : data.answers) {
         lines.append(QString::number(a.stamp) + u' ' + data.pupils.at(a.pupil) + u' ' +
-                     quizLevelText(a.level) + u' ' + data.foods.at(a.food) + u' ' + data.captions.at(a.chosen) +
-                     u' ' + data.captions.at(a.right));
+                     quizLevelText(a.level) + u' ' + data.foods.at(a.food) + u' ' +
+                     data.captions.at(a.chosen) + u' ' + data.captions.at(a.right));
     }
     const QString v = Body, c = u"その他の野菜・果物（ビタミンC）"_qs, k = Carotene;
     const QStringList expected{
@@ -262,29 +267,31 @@ void AnswerLogTest::readsOneLine_data()
     QTest::newRow("no line end") << line << 0 << 1;
     QTest::newRow("CR alone") << QByteArray(line + "\r") << 0 << 1;
     QTest::newRow("CR inside") << QByteArray(line + "\rx\r\n") << 0 << 1;
-    QTest::newRow("all quoted") << utf8(u"\"2026-12-13T09:00:00\",\"たろう\",\"初級\",\"しめじ\",\""_qs + Body +
-                                       u"\",\""_qs + Body + u"\"\r\n"_qs)
+    QTest::newRow("all quoted") << utf8(u"\"2026-12-13T09:00:00\",\"たろう\",\"初級\",\"しめじ\",\""_qs +
+                                        Body + u"\",\""_qs + Body + u"\"\r\n"_qs)
                                 << 1 << 0;
     QTest::newRow("text after closing quote")
-        << utf8(u"2026-12-13T09:00:00,\"たろう\"x,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0 << 1;
-    QTest::newRow("29 February") << utf8(u"2028-02-29T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body +
-                                         u"\r\n"_qs)
+        << utf8(u"2026-12-13T09:00:00,\"たろう\"x,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0
+        << 1;
+    QTest::newRow("29 February") << utf8(u"2028-02-29T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs +
+                                         Body + u"\r\n"_qs)
                                  << 1 << 0;
-    QTest::newRow("no 29 February") << utf8(u"2027-02-29T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body +
-                                            u"\r\n"_qs)
+    QTest::newRow("no 29 February") << utf8(u"2027-02-29T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs +
+                                            Body + u"\r\n"_qs)
                                     << 0 << 1;
     QTest::newRow("hour 24") << utf8(u"2026-12-13T24:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body +
                                      u"\r\n"_qs)
                              << 0 << 1;
-    QTest::newRow("time zone") << utf8(u"2026-12-13T09:00:00Z,たろう,初級,しめじ,"_qs + Body + u","_qs + Body +
-                                       u"\r\n"_qs)
+    QTest::newRow("time zone") << utf8(u"2026-12-13T09:00:00Z,たろう,初級,しめじ,"_qs + Body + u","_qs +
+                                       Body + u"\r\n"_qs)
                                << 0 << 1;
     QTest::newRow("blank lines only") << QByteArray("\r\n\n\r\n") << 0 << 0;
     QTest::newRow("empty") << QByteArray() << 0 << 0;
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << 0 << 0;
-    QTest::newRow("quote never closes") << QByteArray(line + "\r\n\"" + line + "\r\n" + line + "\r\n") << 2 << 1;
-    QTest::newRow("NUL bytes") << QByteArray(line + "\r\n" + QByteArray(40, '\0') + "\r\n" + line + "\r\n") << 2
-                               << 1;
+    QTest::newRow("quote never closes")
+        << QByteArray(line + "\r\n\"" + line + "\r\n" + line + "\r\n") << 2 << 1;
+    QTest::newRow("NUL bytes") << QByteArray(line + "\r\n" + QByteArray(40, '\0') + "\r\n" + line + "\r\n")
+                               << 2 << 1;
 }
 
 void AnswerLogTest::readsOneLine()
@@ -313,7 +320,7 @@ void AnswerLogTest::refusesAFileTooLarge()
 
 void AnswerLogTest::fileReadInPiecesAsWhole_data()
 {
-    QTest::addColumn<int>("shift");  // bytes of a junk first line, to move where the pieces are cut
+    QTest::addColumn<int>("shift"); // bytes of a junk first line, to move where the pieces are cut
     QTest::addColumn<quint32>("seed");
     for (const int shift : {0, 1, 2, 3, 17, 50, 61, 77, 99, 4095, 65537})
         QTest::addRow("shift %d", shift) << shift << quint32(shift + 11);
@@ -327,15 +334,16 @@ void AnswerLogTest::fileReadInPiecesAsWhole()
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     QByteArray bytes = Header + QByteArray(shift, 'x') + "\r\n";
-    const QByteArray good = utf8(u"2026-12-13T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
-    const QByteArray quoted = utf8(u"2026-12-13T09:00:01,\"は,な\r\nこ\"\"\",上級,くろまめ,"_qs + Protein + u","_qs +
-                                   Protein + u"\n"_qs);
+    const QByteArray good =
+        utf8(u"2026-12-13T09:00:00,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
+    const QByteArray quoted = utf8(u"2026-12-13T09:00:01,\"は,な\r\nこ\"\"\",上級,くろまめ,"_qs + Protein +
+                                   u","_qs + Protein + u"\n"_qs);
     while (bytes.size() < 4 * 1024 * 1024) {
         const quint32 kind = random.bounded(100);
         if (kind < 10)
             bytes += good.left(int(random.bounded(quint32(good.size())))) + "\r\n"; // torn, then an append
         else if (kind < 15)
-            bytes += "\"" + good; // a quote that never closes
+            bytes += "\"" + good;                         // a quote that never closes
         else if (kind < 16 && bytes.size() < 1024 * 1024) // long lines in the first piece only
             bytes += QByteArray(int(random.bounded(200000)), 'z') + "\r\n"; // longer than any answer
         else if (kind < 17 && bytes.size() < 1024 * 1024)
@@ -373,7 +381,8 @@ void AnswerLogTest::writtenAnswersReadBack()
     QTemporaryDir dir;
     AnswerLog log;
     for (int i = 0; i < names.size(); ++i)
-        QVERIFY(log.add(answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy, QuizLevel::Novice, i)));
+        QVERIFY(log.add(
+            answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy, QuizLevel::Novice, i)));
     QVERIFY(log.flush(dir.path()));
     const AnswerLogRead read = readAnswerLog(dir.path());
     QCOMPARE(read.status, AnswerLogStatus::Ok);
@@ -381,7 +390,8 @@ void AnswerLogTest::writtenAnswersReadBack()
     QCOMPARE(read.data.pupils, names);
     QCOMPARE(int(read.data.answers.size()), names.size());
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(read.data.foods.at(read.data.answers[std::size_t(i)].food), u"food,"_qs + QString::number(i));
+        QCOMPARE(read.data.foods.at(read.data.answers[std::size_t(i)].food),
+                 u"food,"_qs + QString::number(i));
 }
 
 QTEST_GUILESS_MAIN(AnswerLogTest)

@@ -66,7 +66,9 @@ void ClassCommandTest::mistakesCsvWithoutADisplay()
     const Run run = runProgram({u"--mistakes-csv"_qs, Fixtures + u"/log"_qs});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.code, 0);
-    QVERIFY(run.out.startsWith(QByteArray("\xEF\xBB\xBF" + u"食べ物,答えた数,まちがえた数,まちがえた割合,いちばん多いまちがい\r\n"_qs.toUtf8())));
+    QVERIFY(run.out.startsWith(
+        QByteArray("\xEF\xBB\xBF" +
+                   u"食べ物,答えた数,まちがえた数,まちがえた割合,いちばん多いまちがい\r\n"_qs.toUtf8())));
     QCOMPARE(run.out.count("\r\n"), 4);
 }
 
@@ -76,7 +78,8 @@ void ClassCommandTest::missingFolder()
     const Run run = runProgram({u"--class-csv"_qs, none});
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(QString::fromUtf8(run.err), u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs);
+    QCOMPARE(QString::fromUtf8(run.err),
+             u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs);
 }
 
 void ClassCommandTest::help()

@@ -27,8 +27,12 @@ int main(int argc, char** argv)
     AnswerLog log;
     for (int b = 0; b < batches; ++b) {
         for (int k = 0; k < perBatch; ++k) {
-            const Answer answer{QDateTime(QDate(2026, 12, 13), QTime(9, 0, k % 60)), name, QuizLevel::Novice,
-                                QString::number(b), k % 3 ? right : wrong, right};
+            const Answer answer{QDateTime(QDate(2026, 12, 13), QTime(9, 0, k % 60)),
+                                name,
+                                QuizLevel::Novice,
+                                QString::number(b),
+                                k % 3 ? right : wrong,
+                                right};
             if (!log.add(answer))
                 return 2;
         }

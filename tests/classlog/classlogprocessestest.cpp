@@ -2,13 +2,13 @@
 // lines stand together as whole lines, and the file reads without a skipped line.
 #include "classlog/answerlogreader.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 #include <vector>
 
 using namespace nibnib;

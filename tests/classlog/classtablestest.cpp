@@ -52,8 +52,8 @@ QStringList rowsOf(const QList<FoodMistakes>& table)
 {
     QStringList rows;
     for (const FoodMistakes& row : table) {
-        rows.append(row.food + u' ' + QString::number(row.answers) + u' ' + QString::number(row.mistakes) + u' ' +
-                    row.commonMistake);
+        rows.append(row.food + u' ' + QString::number(row.answers) + u' ' + QString::number(row.mistakes) +
+                    u' ' + row.commonMistake);
     }
     return rows;
 }
@@ -131,8 +131,9 @@ void ClassTablesTest::classTableOfOddFiles()
     QCOMPARE(pupils.size(), 1);
     QVERIFY(!pupils.at(0).champion);
     QVERIFY(classTable({}, {}).isEmpty());
-    QCOMPARE(classTableCsv({}), readAll(Fixtures + u"/class/expected-class.csv"_qs).left(
-                                    readAll(Fixtures + u"/class/expected-class.csv"_qs).indexOf("\r\n") + 2));
+    QCOMPARE(classTableCsv({}),
+             readAll(Fixtures + u"/class/expected-class.csv"_qs)
+                 .left(readAll(Fixtures + u"/class/expected-class.csv"_qs).indexOf("\r\n") + 2));
 }
 
 void ClassTablesTest::mistakesUnderFilters_data()
@@ -148,32 +149,33 @@ void ClassTablesTest::mistakesUnderFilters_data()
                                 << QStringList{shimeji + u"3 2 "_qs + Build, kabocha + u"2 1 "_qs + Vitamin,
                                                kuromame + u"3 1 "_qs + Body};
     QTest::newRow("初級") << LevelFilter::Novice << QString() << PeriodFilter::All << noon
-                        << QStringList{shimeji + u"2 1 "_qs + Build, kuromame + u"3 1 "_qs + Body};
+                          << QStringList{shimeji + u"2 1 "_qs + Build, kuromame + u"3 1 "_qs + Body};
     QTest::newRow("上級") << LevelFilter::Advanced << QString() << PeriodFilter::All << noon
-                        << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin};
+                          << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin};
     QTest::newRow("one pupil") << LevelFilter::Both << u"たろう"_qs << PeriodFilter::All << noon
                                << QStringList{shimeji + u"2 1 "_qs + Build};
-    QTest::newRow("pupil with no answers") << LevelFilter::Both << u"だれか"_qs << PeriodFilter::All << noon
-                                           << QStringList{};
+    QTest::newRow("pupil with no answers")
+        << LevelFilter::Both << u"だれか"_qs << PeriodFilter::All << noon << QStringList{};
     QTest::newRow("pupil and level") << LevelFilter::Advanced << u"たろう"_qs << PeriodFilter::All << noon
                                      << QStringList{};
     QTest::newRow("today") << LevelFilter::Both << QString() << PeriodFilter::Today << noon
                            << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin,
                                           kuromame + u"3 1 "_qs + Body};
-    QTest::newRow("week takes six days back") << LevelFilter::Both << QString() << PeriodFilter::LastWeek << noon
-                                              << QStringList{shimeji + u"3 2 "_qs + Build,
-                                                             kabocha + u"2 1 "_qs + Vitamin,
-                                                             kuromame + u"3 1 "_qs + Body};
-    QTest::newRow("week a day later") << LevelFilter::Both << QString() << PeriodFilter::LastWeek
-                                      << noon.addDays(1)
-                                      << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin,
-                                                     kuromame + u"3 1 "_qs + Body};
-    QTest::newRow("today, a day on") << LevelFilter::Both << QString() << PeriodFilter::Today << noon.addDays(1)
-                                     << QStringList{};
-    QTest::newRow("today from midnight") << LevelFilter::Both << QString() << PeriodFilter::Today
-                                         << QDateTime(QDate(2026, 12, 13), QTime(0, 0))
-                                         << QStringList{shimeji + u"1 1 "_qs + Carotene,
-                                                        kabocha + u"2 1 "_qs + Vitamin, kuromame + u"3 1 "_qs + Body};
+    QTest::newRow("week takes six days back")
+        << LevelFilter::Both << QString() << PeriodFilter::LastWeek << noon
+        << QStringList{shimeji + u"3 2 "_qs + Build, kabocha + u"2 1 "_qs + Vitamin,
+                       kuromame + u"3 1 "_qs + Body};
+    QTest::newRow("week a day later")
+        << LevelFilter::Both << QString() << PeriodFilter::LastWeek << noon.addDays(1)
+        << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin,
+                       kuromame + u"3 1 "_qs + Body};
+    QTest::newRow("today, a day on") << LevelFilter::Both << QString() << PeriodFilter::Today
+                                     << noon.addDays(1) << QStringList{};
+    QTest::newRow("today from midnight")
+        << LevelFilter::Both << QString() << PeriodFilter::Today
+        << QDateTime(QDate(2026, 12, 13), QTime(0, 0))
+        << QStringList{shimeji + u"1 1 "_qs + Carotene, kabocha + u"2 1 "_qs + Vitamin,
+                       kuromame + u"3 1 "_qs + Body};
 }
 
 void ClassTablesTest::mistakesUnderFilters()
@@ -220,11 +222,12 @@ void ClassTablesTest::mistakeOrderAndTies()
 void ClassTablesTest::mistakesCsvOfFixture()
 {
     const AnswerLogRead read = readAnswerLog(Fixtures + u"/log"_qs);
-    const QByteArray expected = "\xEF\xBB\xBF" + (u"食べ物,答えた数,まちがえた数,まちがえた割合,いちばん多いまちがい\r\n"
-                                                  u"しめじ,3,2,66.7%,"_qs +
-                                                  Build + u"\r\nかぼちゃ,2,1,50.0%,"_qs + Vitamin +
-                                                  u"\r\nくろまめ,3,1,33.3%,"_qs + Body + u"\r\n"_qs)
-                                                     .toUtf8();
+    const QByteArray expected =
+        "\xEF\xBB\xBF" +
+        (u"食べ物,答えた数,まちがえた数,まちがえた割合,いちばん多いまちがい\r\n"
+         u"しめじ,3,2,66.7%,"_qs +
+         Build + u"\r\nかぼちゃ,2,1,50.0%,"_qs + Vitamin + u"\r\nくろまめ,3,1,33.3%,"_qs + Body + u"\r\n"_qs)
+            .toUtf8();
     QCOMPARE(mistakesCsv(mistakeTable(read.data, {})), expected);
 }
 
@@ -260,27 +263,30 @@ void ClassTablesTest::commandLine_data()
     const QString classFolder = Fixtures + u"/class"_qs, logFolder = Fixtures + u"/log"_qs;
     const QString none = Fixtures + u"/none"_qs;
     QTest::newRow("no arguments") << QStringList{} << -1 << QString() << QString();
-    QTest::newRow("other argument") << QStringList{u"-style"_qs, u"fusion"_qs} << -1 << QString() << QString();
-    QTest::newRow("class") << QStringList{u"--class-csv"_qs, classFolder} << 0 << u"class/expected-class.csv"_qs
-                           << QString();
-    QTest::newRow("class, no folder") << QStringList{u"--class-csv"_qs, none} << 2 << QString()
-                                      << u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
+    QTest::newRow("other argument") << QStringList{u"-style"_qs, u"fusion"_qs} << -1 << QString()
+                                    << QString();
+    QTest::newRow("class") << QStringList{u"--class-csv"_qs, classFolder} << 0
+                           << u"class/expected-class.csv"_qs << QString();
+    QTest::newRow("class, no folder")
+        << QStringList{u"--class-csv"_qs, none} << 2 << QString()
+        << u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
     QTest::newRow("class, no record file")
         << QStringList{u"--class-csv"_qs, logFolder} << 2 << QString()
-        << u"記録ファイル「"_qs + QDir::toNativeSeparators(logFolder + u"/Nibnib.ini"_qs) + u"」が見つかりません。\n"_qs;
+        << u"記録ファイル「"_qs + QDir::toNativeSeparators(logFolder + u"/Nibnib.ini"_qs) +
+               u"」が見つかりません。\n"_qs;
     QTest::newRow("class, folder missing from the arguments")
         << QStringList{u"--class-csv"_qs} << 2 << QString()
         << u"--class-csv のあとにデータのフォルダを一つ書いてください（例: nibnib --class-csv フォルダ）。\n"_qs;
     QTest::newRow("class, two folders")
         << QStringList{u"--class-csv"_qs, classFolder, classFolder} << 2 << QString()
         << u"--class-csv のあとにデータのフォルダを一つ書いてください（例: nibnib --class-csv フォルダ）。\n"_qs;
-    QTest::newRow("mistakes, no log") << QStringList{u"--mistakes-csv"_qs, classFolder} << 2 << QString()
-                                      << u"答えの記録「"_qs +
-                                             QDir::toNativeSeparators(classFolder + u"/Nibnib-answers.csv"_qs) +
-                                             u"」が見つかりません。\n"_qs;
-    QTest::newRow("mistakes, no folder") << QStringList{u"--mistakes-csv"_qs, none} << 2 << QString()
-                                         << u"フォルダ「"_qs + QDir::toNativeSeparators(none) +
-                                                u"」が見つかりません。\n"_qs;
+    QTest::newRow("mistakes, no log")
+        << QStringList{u"--mistakes-csv"_qs, classFolder} << 2 << QString()
+        << u"答えの記録「"_qs + QDir::toNativeSeparators(classFolder + u"/Nibnib-answers.csv"_qs) +
+               u"」が見つかりません。\n"_qs;
+    QTest::newRow("mistakes, no folder")
+        << QStringList{u"--mistakes-csv"_qs, none} << 2 << QString()
+        << u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
 }
 
 void ClassTablesTest::commandLine()

@@ -12,11 +12,11 @@
 #include "classlog/mistakes.h"
 #include "fuzzcheck.h"
 
+#include <cstdint>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdint>
 
 using namespace nibnib;
 
@@ -26,8 +26,9 @@ namespace {
 struct Folder
 {
     Folder()
-        : dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
-                                                        : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
+        : dir(QDir(QStringLiteral("/dev/shm")).exists()
+                  ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
+                  : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
     {
         FUZZ_CHECK(dir.isValid());
     }
@@ -44,8 +45,8 @@ QDateTime timeOf(qint64 stamp)
 
 Answer answerOf(const AnswerLogData& data, const LoggedAnswer& a)
 {
-    return {timeOf(a.stamp),   data.pupils.at(a.pupil),   a.level, data.foods.at(a.food),
-            data.captions.at(a.chosen), data.captions.at(a.right)};
+    return {timeOf(a.stamp),       data.pupils.at(a.pupil),    a.level,
+            data.foods.at(a.food), data.captions.at(a.chosen), data.captions.at(a.right)};
 }
 
 bool sameAnswer(const AnswerLogData& a, const LoggedAnswer& x, const AnswerLogData& b, const LoggedAnswer& y)
@@ -66,7 +67,8 @@ void checkReader(const QByteArray& bytes, const AnswerLogData& data)
         FUZZ_CHECK(a.chosen >= 0 && a.chosen < data.captions.size());
         FUZZ_CHECK(a.right >= 0 && a.right < data.captions.size());
         const QStringList& captions = targetCaptions(a.level);
-        FUZZ_CHECK(captions.contains(data.captions.at(a.chosen)) && captions.contains(data.captions.at(a.right)));
+        FUZZ_CHECK(captions.contains(data.captions.at(a.chosen)) &&
+                   captions.contains(data.captions.at(a.right)));
         const Answer answer = answerOf(data, a);
         FUZZ_CHECK(answerStamp(answer.time) == a.stamp);
         AnswerLog check;
@@ -103,8 +105,12 @@ void checkAppend(const QByteArray& bytes, const AnswerLogData& before)
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
     const QString caption = targetCaptions(QuizLevel::Advanced).at(2);
-    const Answer added{QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0)), QStringLiteral("にぶ太"),
-                       QuizLevel::Advanced, QStringLiteral("くろまめ"), caption, caption};
+    const Answer added{QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0)),
+                       QStringLiteral("にぶ太"),
+                       QuizLevel::Advanced,
+                       QStringLiteral("くろまめ"),
+                       caption,
+                       caption};
     AnswerLog log;
     FUZZ_CHECK(log.add(added));
     FUZZ_CHECK(log.flush(folder.dir.path()));
