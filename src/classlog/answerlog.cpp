@@ -100,7 +100,7 @@ bool AnswerLog::flush(const QString& folder)
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         // Take back a partial append, so that the retry does not write its lines twice.
-        if (written != 0)
+        if (file.size() != size)
             file.resize(size);
         return false;
     }
