@@ -14,7 +14,7 @@ namespace {
 
 QString championOf(const QByteArray& streakFileBytes)
 {
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(streakFileBytes));
+    const std::optional<StreakRecordLine> record = readStreakRecord(streakFileBytes);
     if (!record || !streakCount(record->countField))
         return {};
     return record->nameField;
@@ -44,9 +44,10 @@ QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray
     QList<PupilSummary> pupils;
     bool championFound = false;
     for (int row = 1; row < file.rowCount; ++row) {
-        const MenuRecordRow& record = file.rows[std::size_t(row)];
-        if (record[0].isEmpty())
+        // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
+        if (!file.holdsPupil(row))
             continue;
+        const MenuRecordRow& record = file.rows[std::size_t(row)];
         PupilSummary pupil;
         pupil.name = record[0];
         pupil.bestRun = bestRunFromText(record[1]);

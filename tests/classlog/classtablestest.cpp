@@ -124,10 +124,11 @@ void ClassTablesTest::classTableOfOddFiles()
     // No header, LF line ends, a champion no pupil has, and a streak file that does not read.
     const QByteArray ini = "a;3;;;;;\nb;x;;;;;\n";
     QList<PupilSummary> pupils = classTable(ini, "name;run\r\nnobody;4\r\n");
-    QCOMPARE(pupils.size(), 1); // line 1 is taken as the header, as the program does
-    QCOMPARE(pupils.at(0).name, u"b"_qs);
-    QVERIFY(!pupils.at(0).champion);
-    pupils = classTable("h\r\na;3;;;;;\r\n", "garbage");
+    QCOMPARE(pupils.size(), 2); // a first line that is not the header is a pupil
+    QCOMPARE(pupils.at(0).name, u"a"_qs);
+    QCOMPARE(pupils.at(1).name, u"b"_qs);
+    QVERIFY(!pupils.at(0).champion && !pupils.at(1).champion);
+    pupils = classTable("\x8e\x81\x96\xbc;\x93\xbe\x93_\r\na;3;;;;;\r\n", "garbage"); // 氏名;得点
     QCOMPARE(pupils.size(), 1);
     QVERIFY(!pupils.at(0).champion);
     QVERIFY(classTable({}, {}).isEmpty());
