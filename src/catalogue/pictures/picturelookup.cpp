@@ -1,0 +1,52 @@
+#include "picturelookup.h"
+
+#include "catalogue/dishcatalogue.h"
+#include "catalogue/foodcatalogue.h"
+
+#include <cmath>
+
+namespace nibnib {
+
+QString pictureTwinPath(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (dot <= slash + 1)
+        return path + QStringLiteral("@2x");
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+QPixmap sharpPicture(const QString& path, QSize logicalSize, qreal scale)
+{
+    if (logicalSize.isEmpty())
+        return {};
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1.0;
+    const QSize pixels(std::max(1, int(std::lround(logicalSize.width() * scale))),
+                       std::max(1, int(std::lround(logicalSize.height() * scale))));
+    // QPixmap's own cache keeps a picture read once, so asking again costs no decoding.
+    QPixmap picture(path);
+    if (picture.isNull())
+        return {};
+    if (pixels.width() > picture.width() || pixels.height() > picture.height()) {
+        const QPixmap twin(pictureTwinPath(path));
+        if (!twin.isNull())
+            picture = twin;
+    }
+    if (picture.size() != pixels)
+        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
+QPixmap foodPicture(int position, QSize logicalSize, qreal scale)
+{
+    return sharpPicture(FoodCatalogue::picturePath(position), logicalSize, scale);
+}
+
+QPixmap dishPicture(int list, int position, QSize logicalSize, qreal scale)
+{
+    return sharpPicture(DishCatalogue::picturePath(list, position), logicalSize, scale);
+}
+
+} // namespace nibnib
