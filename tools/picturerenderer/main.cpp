@@ -3,7 +3,8 @@
 //   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR]
 //       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png,
 //       beside each (but the icon) its twin NAME@2x.png drawn twice as large,
-//       and DIR/pictures.qrc (prefix /pictures); the icons also as nibnib-48/128/256.png in --icon-dir.
+//       and DIR/pictures.qrc and DIR/twins.qrc (both prefix /pictures: the pictures, the twins);
+//       the icons also as nibnib-48/128/256.png in --icon-dir.
 //   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2] [--scale 2]
 //       lays the pictures with their names on one sheet to look at (--scale 2: the twins).
 //
@@ -156,12 +157,16 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
     QDir out(dir);
     if (!out.mkpath(QStringLiteral("food")) || !out.mkpath(QStringLiteral("dish")))
         throw RecipeError(QStringLiteral("cannot create %1").arg(dir));
-    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+    // The twins go into a resource file of their own: compiled apart (and at the same time), and
+    // kept apart in the program, so the pictures a start shows lie close together.
+    const QByteArray head = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+    QByteArray qrc = head, twinQrc = head;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const QString& file = targets.at(i).file;
         const QByteArray data = png(images.at(i));
         writeFile(out.filePath(file), data);
-        qrc += "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
+        (targets.at(i).scale == 1 ? qrc : twinQrc) +=
+            "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
         if (!iconDir.isEmpty() && targets.at(i).entry->kind == PictureKind::Icon) {
             if (!QDir().mkpath(iconDir))
                 throw RecipeError(QStringLiteral("cannot create %1").arg(iconDir));
@@ -170,7 +175,9 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
         }
     }
     qrc += "</qresource>\n</RCC>\n";
+    twinQrc += "</qresource>\n</RCC>\n";
     writeFile(out.filePath(QStringLiteral("pictures.qrc")), qrc);
+    writeFile(out.filePath(QStringLiteral("twins.qrc")), twinQrc);
 }
 
 } // namespace
@@ -217,6 +224,11 @@ int main(int argc, char* argv[])
         err << "picturerenderer: --table and one of --out or --sheet are needed\n";
         return 2;
     }
+    const int sheetScale = parser.value(scaleOption).toInt();
+    if (sheetScale != 1 && sheetScale != 2) {
+        err << "picturerenderer: --scale is 1 or 2\n";
+        return 2;
+    }
     if (parser.isSet(selectOption) && parser.isSet(outOption)) {
         err << "picturerenderer: --select is for looking at a sheet, not for --out\n";
         return 2;
@@ -251,7 +263,6 @@ int main(int argc, char* argv[])
             writeOutput(parser.value(outOption), parser.value(iconOption), targets, images);
         if (parser.isSet(sheetOption)) {
             QList<SheetItem> items;
-            const int sheetScale = parser.value(scaleOption).toInt();
             for (qsizetype i = 0; i < targets.size(); ++i) {
                 if (targets.at(i).scale != sheetScale)
                     continue;

@@ -3,6 +3,8 @@
 #include "catalogue/dishcatalogue.h"
 #include "catalogue/foodcatalogue.h"
 
+#include <QImageReader>
+
 #include <cmath>
 
 namespace nibnib {
@@ -24,15 +26,16 @@ QPixmap sharpPicture(const QString& path, QSize logicalSize, qreal scale)
         scale = 1.0;
     const QSize pixels(std::max(1, int(std::lround(logicalSize.width() * scale))),
                        std::max(1, int(std::lround(logicalSize.height() * scale))));
+    // The picture's size is in its header: the picture itself is decoded only where it is shown.
     // QPixmap's own cache keeps a picture read once, so asking again costs no decoding.
-    QPixmap picture(path);
-    if (picture.isNull())
+    const QSize own = QImageReader(path).size();
+    if (!own.isValid())
         return {};
-    if (pixels.width() > picture.width() || pixels.height() > picture.height()) {
-        const QPixmap twin(pictureTwinPath(path));
-        if (!twin.isNull())
-            picture = twin;
-    }
+    QPixmap picture;
+    if (pixels.width() > own.width() || pixels.height() > own.height())
+        picture.load(pictureTwinPath(path));
+    if (picture.isNull() && !picture.load(path))
+        return {};
     if (picture.size() != pixels)
         picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(scale);
