@@ -26,14 +26,18 @@ QPixmap sharpPicture(const QString& path, QSize logicalSize, qreal scale)
         scale = 1.0;
     const QSize pixels(std::max(1, int(std::lround(logicalSize.width() * scale))),
                        std::max(1, int(std::lround(logicalSize.height() * scale))));
-    // The picture's size is in its header: the picture itself is decoded only where it is shown.
-    // QPixmap's own cache keeps a picture read once, so asking again costs no decoding.
-    const QSize own = QImageReader(path).size();
+    // At 100% the picture itself is nearly always what is shown; above, its size is read from its
+    // header, so that only the twin is decoded. QPixmap's own cache keeps a picture read once.
+    QPixmap picture;
+    const QSize own =
+        scale > 1.0 ? QImageReader(path).size() : (picture.load(path) ? picture.size() : QSize());
     if (!own.isValid())
         return {};
-    QPixmap picture;
-    if (pixels.width() > own.width() || pixels.height() > own.height())
-        picture.load(pictureTwinPath(path));
+    if (pixels.width() > own.width() || pixels.height() > own.height()) {
+        QPixmap twin;
+        if (twin.load(pictureTwinPath(path)))
+            picture = twin;
+    }
     if (picture.isNull() && !picture.load(path))
         return {};
     if (picture.size() != pixels)
