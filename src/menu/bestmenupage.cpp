@@ -5,6 +5,7 @@
 #include "app/lazypictureicon.h"
 #include "app/uiutil.h"
 #include "catalogue/dishcatalogue.h"
+#include "catalogue/pictures/picturelookup.h"
 #include "menu/hintdialog.h"
 #include "menu/menuscoring.h"
 
@@ -231,7 +232,8 @@ void BestMenuPage::showBestMenu()
             m_images[k]->clear();
             m_images[k]->setAccessibleName(QStringLiteral("あいている席 %1").arg(k + 1));
         } else {
-            m_images[k]->setPixmap(QPixmap(DishCatalogue::picturePath(slot.list, slot.position)));
+            m_images[k]->setPixmap(
+                dishPicture(slot.list, slot.position, DishPictureSize, devicePixelRatioF()));
             m_images[k]->setAccessibleName(slot.caption);
         }
         m_images[k]->setToolTip(slot.caption);

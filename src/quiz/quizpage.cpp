@@ -5,6 +5,7 @@
 #include "app/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
+#include "catalogue/pictures/picturelookup.h"
 #include "quiz/bestruns.h"
 #include "quiz/bestrunsdialog.h"
 #include "quiz/quizlayout.h"
@@ -20,19 +21,6 @@
 #include <algorithm>
 
 namespace nibnib {
-
-namespace {
-
-QPixmap foodPicture(int position, const QSize& box)
-{
-    const QPixmap picture(FoodCatalogue::picturePath(position));
-    if (picture.isNull())
-        return {};
-    return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-
-} // namespace
 
 QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     : QWidget(parent), m_classroom(classroom), m_level(level)
@@ -198,7 +186,7 @@ void QuizPage::render()
         if (name.isEmpty())
             m_foodImages[slot]->clear();
         else
-            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize));
+            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize, devicePixelRatioF()));
         m_foodImages[slot]->setAccessibleName(name);
         m_foodImages[slot]->setToolTip(name);
     }
@@ -207,7 +195,8 @@ void QuizPage::render()
         if (position == 0)
             m_targets[target]->clear();
         else
-            m_targets[target]->setPixmap(foodPicture(position, m_targets[target]->size()));
+            m_targets[target]->setPixmap(
+                foodPicture(position, m_targets[target]->size(), devicePixelRatioF()));
     }
     m_retry->setEnabled(board.RetryEnabled);
     m_score->setText(board.ScoreText);
@@ -265,7 +254,8 @@ bool QuizPage::foodImageEvent(int slot, QEvent* event)
             (global - m_press.startGlobal).manhattanLength() >= QApplication::startDragDistance()) {
             m_press.dragging = true;
             const QuizBoard& board = m_classroom.state().board(m_level);
-            m_dragPicture->setPixmap(foodPicture(board.DealtFoods[slot], m_dragPicture->size()));
+            m_dragPicture->setPixmap(
+                foodPicture(board.DealtFoods[slot], m_dragPicture->size(), devicePixelRatioF()));
             m_dragPicture->raise();
             m_dragPicture->show();
         }
