@@ -3,13 +3,14 @@
 #   1. start-up to first paint and peak memory against an empty 794 x 568 window (on a real X
 #      display: under xvfb-run when there is none),
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
-#   3. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
+#   3. reading a school year of answers and the teacher's tables, and the append of a board,
+#   4. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$src/scripts/setup-debian.sh"
 cd "$src"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions
+cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog
 bin="$src/build/release/bench"
 echo "=== start-up"
 if [ -n "${DISPLAY:-}" ]; then
@@ -19,5 +20,7 @@ else
 fi
 echo "=== pupil actions"
 "$bin/actions/bench_actions"
+echo "=== the teacher's view over a school year of answers"
+"$bin/classlog/bench_classlog"
 echo "=== a class on one folder"
 cmake --build --preset release --target stress_class_full

@@ -6,6 +6,7 @@
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"
+#include "catalogue/pictures/picturelookup.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,7 +55,8 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     nameLabel->setGeometry(tabPageRect({5880, 6720, 1215, 255}));
     auto* decoration = new QLabel(this);
     decoration->setObjectName(QStringLiteral("NibnibInitImage"));
-    decoration->setPixmap(QPixmap(QStringLiteral(":/pictures/init.png")));
+    decoration->setPixmap(
+        sharpPicture(QStringLiteral(":/pictures/init.png"), QSize(32, 32), decoration->devicePixelRatioF()));
     decoration->setGeometry(tabPageRect({5280, 6600, 540, 540}));
     decoration->setAlignment(Qt::AlignCenter);
 
@@ -62,6 +64,9 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     m_nameCombo->setObjectName(QStringLiteral("NibnibIniNameCombo"));
     m_nameCombo->setEditable(true);
     m_nameCombo->setInsertPolicy(QComboBox::NoInsert);
+    // The name signed in is what the pupil typed or picked from the list, never a longer name
+    // completed into the box or a listed name that differs only in letter case.
+    m_nameCombo->setCompleter(nullptr);
     m_nameCombo->setGeometry(tabPageRect({6240, 7200, 2655, 300}).adjusted(0, -2, 0, 4));
     m_nameCombo->setAccessibleName(QStringLiteral("氏名"));
     m_nameCombo->lineEdit()->setPlaceholderText(QStringLiteral("なまえ"));
@@ -98,9 +103,8 @@ void IntroPage::fillFoods()
         const int position = IntroLayout::Slots[slot].position;
         const Food* food = FoodCatalogue::at(position);
         auto* image = findChild<QLabel*>(indexedName("NibnibIniImage", slot));
-        const QPixmap picture(FoodCatalogue::picturePath(position));
-        image->setPixmap(picture);
-        image->resize(picture.isNull() ? QSize(64, 64) : picture.size());
+        image->setPixmap(foodPicture(position, FoodPictureSize, image->devicePixelRatioF()));
+        image->resize(FoodPictureSize);
         image->setAccessibleName(food->name.toString());
         image->setToolTip(food->name.toString());
         findChild<QLabel*>(indexedName("NibnibIniFoodLabel", slot))->setText(food->name.toString());

@@ -1,5 +1,7 @@
 #include "lazypictureicon.h"
 
+#include "catalogue/pictures/picturelookup.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -34,8 +36,10 @@ public:
         auto it = m_scaled.constFind(key);
         if (it != m_scaled.constEnd())
             return *it;
-        QPixmap scaled = picture.size() == size ? picture
-                                                 : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Its own pixels where they suffice; where more are asked for, its twin of twice the size.
+        QPixmap scaled = picture.size() == size
+                             ? picture
+                             : sharpPicture(m_path, picture.size().scaled(size, Qt::KeepAspectRatio), 1.0);
         if (mode == QIcon::Disabled) {
             QImage image = scaled.toImage().convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {

@@ -2,11 +2,15 @@
 #include "app/mainwindow.h"
 #include "app/seams.h"
 #include "app/startup.h"
+#include "classlog/classcli.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The command-line commands need no window: decided before any window system is touched.
+    if (nibnib::isClassCommand(argc, argv))
+        return nibnib::runClassCommandLine(argc, argv);
     QApplication app(argc, argv);
     nibnib::prepareApplication(app);
     nibnib::Program program = nibnib::StartUp();

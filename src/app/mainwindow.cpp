@@ -20,7 +20,9 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
+#include <utility>
 
 namespace nibnib {
 
@@ -120,6 +122,12 @@ void MainWindow::showPages()
 
 void MainWindow::showNotice(int notice)
 {
+    // A notice raised before the window is up (reading the records at start-up) waits for the
+    // window, so that it shows over it and not over the splash.
+    if (!isVisible()) {
+        m_waitingNotices.append(notice);
+        return;
+    }
     QMessageBox box(QMessageBox::Information, noticeTitle(Notice(notice)), noticeText(Notice(notice)),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("NibnibNotice"));
@@ -150,9 +158,18 @@ void MainWindow::mnuHelpAbout_Click()
     about.exec();
 }
 
+void MainWindow::showWaitingNotices()
+{
+    const QList<int> notices = std::exchange(m_waitingNotices, {});
+    for (const int notice : notices)
+        showNotice(notice);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_waitingNotices.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::showWaitingNotices);
     if (m_sizedToFrame)
         return;
     m_sizedToFrame = true;

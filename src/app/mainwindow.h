@@ -1,8 +1,9 @@
 #pragma once
 // frmMain: the menu bar and the tab control with the four pages.
 
-#include <QMainWindow>
 #include <array>
+#include <QList>
+#include <QMainWindow>
 
 class QTabWidget;
 class QAction;
@@ -40,6 +41,7 @@ private:
     void buildMenus();
     void showPages();
     void showNotice(int notice);
+    void showWaitingNotices();
     void Form_Unload();
 
     Classroom& m_classroom;
@@ -48,6 +50,7 @@ private:
     std::array<LazyPage*, 4> m_pages{}; // the quiz and best-menu pages; index 0 unused
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
+    QList<int> m_waitingNotices;
 };
 
 } // namespace nibnib

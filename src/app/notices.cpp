@@ -1,5 +1,7 @@
 #include "notices.h"
 
+#include "records/menurecordfile.h"
+
 namespace nibnib {
 
 QString noticeTitle(Notice)
@@ -24,14 +26,28 @@ QString noticeText(Notice notice)
         return QStringLiteral("きろくを保存できませんでした。\n"
                               "いままでのきろくはそのまま残っています。\n"
                               "先生にファイルの場所をたしかめてもらってください。");
+    case Notice::RecordBusy:
+        return QStringLiteral("ほかのコンピューターがきろくを保存しています。\n"
+                              "すこしまってから、もういちどためしてください。");
     case Notice::ClassFull:
         return QStringLiteral("名前をこれ以上ふやすことができません（100人まで）。\n"
                               "先生に相談してください。");
     case Notice::NameNotStorable:
         return QStringLiteral("この名前には使えない文字がふくまれています。\n"
                               "「;」や改行、きろくに残せない文字をはずして、もう一度入れてください。");
+    case Notice::NameTooLong:
+        return QStringLiteral("名前が長すぎます（%1文字まで）。\n"
+                              "みじかくして、もう一度入れてください。")
+            .arg(MaxNameLength);
     case Notice::FolderNotUsable:
         return QStringLiteral("このフォルダーは使えません。\n別のフォルダーをえらんでください。");
+    case Notice::RecordsTooLarge:
+        return QStringLiteral("きろくのファイルが大きすぎて、読むことができませんでした。\n"
+                              "きろくをこわさないように、いまは保存しません。\n"
+                              "先生にファイルの中身をたしかめてもらってください。");
+    case Notice::RecordsWereUtf8:
+        return QStringLiteral("きろくのファイルがUTF-8で保存されていました。\n"
+                              "つぎに保存するときに、もとの形式（シフトJIS）にもどします。");
     }
     return {};
 }

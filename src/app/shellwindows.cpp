@@ -2,6 +2,7 @@
 
 #include "app/uiutil.h"
 #include "app/version.h"
+#include "catalogue/pictures/picturelookup.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -32,16 +33,6 @@ void fitToText(QLabel* label)
     label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
 }
 
-QPixmap firstPicture(std::initializer_list<QString> paths)
-{
-    for (const QString& path : paths) {
-        QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            return pixmap;
-    }
-    return {};
-}
-
 void centreOnScreen(QWidget* window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -68,10 +59,12 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     // The splash picture; without it the program's icon, and without that an empty place.
     auto* image = addLabel(frame, QStringLiteral("NibnibSplashImage"), QString(), {360, 480, 2175, 2655});
     image->setAlignment(Qt::AlignCenter);
-    const QPixmap picture =
-        firstPicture({QStringLiteral(":/pictures/splash.png"), QStringLiteral(":/pictures/icon.png")});
-    if (!picture.isNull())
-        image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap picture =
+        sharpPicture(QStringLiteral(":/pictures/splash.png"), image->size(), image->devicePixelRatioF());
+    if (picture.isNull())
+        picture = sharpPicture(QStringLiteral(":/pictures/icon.png"), QSize(image->width(), image->width()),
+                               image->devicePixelRatioF());
+    image->setPixmap(picture);
 
     // Regular weight throughout: the splash shows while the program loads, and a second (bold)
     // face of the large Japanese font would only make that take longer.
@@ -111,11 +104,11 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
     icon->setGeometry(QRect(twipsToPixels(240), twipsToPixels(240), 32, 32));
-    QPixmap picture(QStringLiteral(":/pictures/icon.png"));
+    QPixmap picture =
+        sharpPicture(QStringLiteral(":/pictures/icon.png"), icon->size(), icon->devicePixelRatioF());
     if (picture.isNull())
-        picture = QApplication::windowIcon().pixmap(32, 32);
-    if (!picture.isNull())
-        icon->setPixmap(picture.scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture = QApplication::windowIcon().pixmap(icon->size());
+    icon->setPixmap(picture);
 
     auto* title = addLabel(this, QStringLiteral("lblTitle"), QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
     QFont titleFont = title->font();

@@ -5,6 +5,7 @@
 #include "app/lazypictureicon.h"
 #include "app/uiutil.h"
 #include "catalogue/dishcatalogue.h"
+#include "catalogue/pictures/picturelookup.h"
 #include "menu/hintdialog.h"
 #include "menu/menuscoring.h"
 
@@ -203,7 +204,10 @@ void BestMenuPage::fillDishLists()
         const QSignalBlocker blocker(combo);
         // The pictures are read when a list first shows them, not at start-up.
         for (int p = 1; p <= DishCatalogue::count(i); ++p)
-            combo->addItem(lazyPictureIcon(DishCatalogue::picturePath(i, p)), DishCatalogue::at(i, p)->name.toString());
+            combo->addItem(lazyPictureIcon(DishCatalogue::picturePath(i, p)),
+                           DishCatalogue::at(i, p)->name.toString());
+        // No dish shows as chosen until the pupil chooses one.
+        combo->setCurrentIndex(-1);
     }
 }
 
@@ -235,7 +239,8 @@ void BestMenuPage::showBestMenu()
             m_images[k]->clear();
             m_images[k]->setAccessibleName(QStringLiteral("あいている席 %1").arg(k + 1));
         } else {
-            m_images[k]->setPixmap(QPixmap(DishCatalogue::picturePath(slot.list, slot.position)));
+            m_images[k]->setPixmap(
+                dishPicture(slot.list, slot.position, DishPictureSize, devicePixelRatioF()));
             m_images[k]->setAccessibleName(slot.caption);
         }
         m_images[k]->setToolTip(slot.caption);

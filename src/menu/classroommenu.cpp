@@ -22,6 +22,7 @@ void Classroom::scoreMenu()
     if (row >= 1 && row <= MaxPupilRow) {
         for (int k = 0; k < MenuSlots; ++k)
             m_state.MenuRecords[row][k + 2] = m_menu.table().slots[k].caption;
+        m_records.menuScored = true;
         saveRecords();
     }
     Q_EMIT bestMenuChanged();

@@ -83,6 +83,30 @@ QList<Volume> dataVolumes(const QList<Volume>& mounted)
     return volumes;
 }
 
+QList<Volume> driveVolumes(const QList<Volume>& mounted, const Volume& holder)
+{
+    QList<Volume> volumes = dataVolumes(mounted);
+    auto listed = [&volumes](const QString& root) {
+        return std::any_of(volumes.cbegin(), volumes.cend(), [&](const Volume& v) {
+            return chosenFolder(v.rootPath).compare(chosenFolder(root), PathCase) == 0;
+        });
+    };
+    const QString systemRoot = QDir::rootPath();
+    if (!listed(systemRoot)) {
+        // As the mount table names it (a read-only root is left out of the data volumes), or
+        // bare where it names none.
+        const auto named = std::find_if(mounted.cbegin(), mounted.cend(), [&](const Volume& v) {
+            return chosenFolder(v.rootPath).compare(chosenFolder(systemRoot), PathCase) == 0;
+        });
+        Volume root = named != mounted.cend() ? *named : Volume{};
+        root.rootPath = systemRoot;
+        volumes.prepend(root);
+    }
+    if (holder.valid && !holder.rootPath.isEmpty() && !listed(holder.rootPath))
+        volumes.append(holder);
+    return volumes;
+}
+
 QString driveText(const Volume& volume)
 {
     const QString root = QDir::toNativeSeparators(volume.rootPath);

@@ -29,6 +29,12 @@ bool isDataVolume(const Volume& volume);
 // once.
 QList<Volume> dataVolumes(const QList<Volume>& mounted);
 
+// The drive list's volumes: the data volumes, and always the system root ("/") and the volume
+// that holds the data folder (`holder`; not valid where the platform names no volume that holds
+// it, as in a chroot or a container whose mount table lists none): the dialog can always show
+// where the records are now, and offer a place to go.
+QList<Volume> driveVolumes(const QList<Volume>& mounted, const Volume& holder);
+
 // The drive list's text of a volume: its root path in the platform's form, and its label in
 // brackets when it has one ("/media/pupil/USB [USB]", "C:\ [Windows]").
 QString driveText(const Volume& volume);

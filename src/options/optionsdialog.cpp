@@ -126,14 +126,11 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
 
 void OptionsDialog::fillDriveList()
 {
-    m_volumes = DataFolder::dataVolumes(mountedVolumes());
-    // The volume that holds the data folder now is always offered, so the dialog can show it.
+    // The volume that holds the data folder now (the current folder while none is set) is
+    // always offered, so the dialog can show it.
     const QString dataDirectory = m_classroom.dataFolder();
-    if (!dataDirectory.isEmpty() && DataFolder::volumeRootFor(m_volumes, dataDirectory).isEmpty()) {
-        const QStorageInfo holder(dataDirectory);
-        if (holder.isValid())
-            m_volumes.append(toVolume(holder));
-    }
+    const QStorageInfo holder(dataDirectory.isEmpty() ? QDir::currentPath() : dataDirectory);
+    m_volumes = DataFolder::driveVolumes(mountedVolumes(), toVolume(holder));
     const QSignalBlocker blocker(m_drive);
     m_drive->clear();
     for (const Volume& volume : m_volumes)

@@ -12,10 +12,10 @@ namespace {
 
 QString championName(const QString& streakFilePath)
 {
-    const RecordFileBytes file = readRecordFile(streakFilePath);
+    const RecordFileBytes file = readRecordFile(streakFilePath, StreakFileMaxBytes);
     if (file.status != ReadStatus::Ok)
         return {};
-    const auto record = splitStreakRecord(decodeCp932(file.bytes));
+    const auto record = readStreakRecord(file.bytes);
     if (!record || !streakCount(record->countField))
         return {};
     return record->nameField;
@@ -33,9 +33,9 @@ QList<BestRun> readBestRuns(const QString& menuFilePath, const QString& streakFi
     // The pupils as the name list knows them: every row after the header that holds a name.
     const MenuRecordFile file = parseMenuRecordFile(read.bytes);
     for (int row = 1; row < file.rowCount; ++row) {
-        const MenuRecordRow& record = file.rows[row];
-        if (record[0].isEmpty())
+        if (!file.holdsPupil(row))
             continue;
+        const MenuRecordRow& record = file.rows[row];
         BestRun run;
         run.name = record[0];
         run.run = bestRunFromText(record[1]);

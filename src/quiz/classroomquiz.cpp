@@ -10,20 +10,24 @@ namespace nibnib {
 namespace {
 
 // Reads the streak record file into the shared state: the split fields, then the count and the
-// champion's name. False when any of it fails; what was read so far stays.
+// champion's name. A file that holds no record that can be read (empty, the header only, a count
+// that is no number) has no champion: run 0 and no name, so that the next record replaces it.
+// False when the file cannot be read at all (a folder, far too large): then it is never written.
 bool readChampion(SharedState& s, const QString& path)
 {
-    const RecordFileBytes file = readRecordFile(path);
+    s.ChampionStreak = 0;
+    s.ChampionName.clear();
+    const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
     if (file.status != ReadStatus::Ok)
         return false;
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(file.bytes));
+    const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
     if (!record)
-        return false;
+        return true;
     s.StreakRecord[1][0] = record->nameField;
     s.StreakRecord[1][1] = record->countField;
     const std::optional<qint16> count = streakCount(record->countField);
     if (!count)
-        return false;
+        return true;
     s.ChampionStreak = *count;
     s.ChampionName = record->nameField;
     return true;
@@ -33,7 +37,7 @@ bool readChampion(SharedState& s, const QString& path)
 // the champion. Reading needs no lock (a rewrite replaces the file whole); the comparison that
 // leads to a rewrite is made again under the file's lock, so two programs sharing the folder
 // never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
-// the champion then stays as far as it was read.
+// the champion then stays as it was read.
 void refreshChampion(SharedState& s, const QString& pupilName)
 {
     const QString path = s.streakFilePath();
@@ -41,9 +45,11 @@ void refreshChampion(SharedState& s, const QString& pupilName)
         return; // nothing is created here
     if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return; // an equal run does not take the record
+    if (pupilName.isEmpty())
+        return; // nobody is signed in: the run is nobody's record
     const RecordFileLock lock(path);
-    if (!lock.isLocked())
-        return; // without the lock another program may be writing a higher record
+    if (lock.heldElsewhere())
+        return; // another program may be writing a higher record
     if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
         return;
     bool encoded = false;
@@ -60,9 +66,8 @@ void Classroom::recordChampionIfBeaten(QuizLevel level)
 {
     m_state.ChampionName.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
-    // since; before any sign-in the name box's text stands for the pupil.
-    const QString& pupil = m_records.signedInName.isEmpty() ? m_state.NameText : m_records.signedInName;
-    refreshChampion(m_state, pupil);
+    // since; the name box's text never does (it may hold a name the file cannot keep).
+    refreshChampion(m_state, m_records.signedInName);
     session(level).showScore(scoreboardLine(m_run.current, m_run.best, m_champion.name, m_champion.run));
     Q_EMIT quizChanged(level);
 }

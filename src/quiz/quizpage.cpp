@@ -6,6 +6,7 @@
 #include "app/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
+#include "catalogue/pictures/picturelookup.h"
 #include "quiz/bestruns.h"
 #include "quiz/bestrunsdialog.h"
 #include "quiz/quizlayout.h"
@@ -20,19 +21,6 @@
 #include <algorithm>
 
 namespace nibnib {
-
-namespace {
-
-QPixmap foodPicture(int position, const QSize& box)
-{
-    const QPixmap picture(FoodCatalogue::picturePath(position));
-    if (picture.isNull())
-        return {};
-    return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-
-} // namespace
 
 QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     : QWidget(parent), m_classroom(classroom), m_level(level)
@@ -58,7 +46,7 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
         return !wasHolding && m_classroom.quiz(m_level).board().SelectedSlot == slot;
     };
     drag.picture = [this](int slot, QSize size) {
-        return foodPicture(m_classroom.quiz(m_level).board().DealtFoods[slot], size);
+        return foodPicture(m_classroom.quiz(m_level).board().DealtFoods[slot], size, devicePixelRatioF());
     };
     drag.drop = [this](int, QPoint global) {
         const int target = targetAt(global);
@@ -214,7 +202,7 @@ void QuizPage::render()
         if (name.isEmpty())
             m_foodImages[slot]->clear();
         else
-            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize));
+            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize, devicePixelRatioF()));
         m_foodImages[slot]->setAccessibleName(name);
         m_foodImages[slot]->setToolTip(name);
     }
@@ -223,7 +211,8 @@ void QuizPage::render()
         if (position == 0)
             m_targets[target]->clear();
         else
-            m_targets[target]->setPixmap(foodPicture(position, m_targets[target]->size()));
+            m_targets[target]->setPixmap(
+                foodPicture(position, m_targets[target]->size(), devicePixelRatioF()));
     }
     m_retry->setEnabled(board.spent);
     m_score->setText(board.ScoreText);

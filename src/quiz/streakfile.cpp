@@ -1,5 +1,9 @@
 #include "streakfile.h"
 
+#include "records/cp932.h"
+
+#include <QRegularExpression>
+
 namespace nibnib {
 
 namespace {
@@ -9,28 +13,40 @@ const QString CrLf = QStringLiteral("\r\n");
 
 std::optional<StreakRecordLine> splitStreakRecord(const QString& text)
 {
-    const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
-    if (firstEnd < 0)
-        return std::nullopt;
-    const qsizetype start = firstEnd + 1;
-    if (start >= text.size())
-        return std::nullopt; // the header line only
-    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-    if (end < 0)
-        end = text.size();
-    QString line = text.mid(start, end - start);
-    if (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    const qsizetype separator = line.indexOf(QLatin1Char(';'));
-    if (separator < 0)
-        return std::nullopt;
-    return StreakRecordLine{line.left(separator), line.mid(separator + 1)};
+    static const QRegularExpression LineEnd(QStringLiteral("\r\n|\r|\n"));
+    bool first = true;
+    for (const QString& line : text.split(LineEnd, Qt::SkipEmptyParts)) {
+        const qsizetype separator = line.indexOf(QLatin1Char(';'));
+        const QString name = separator < 0 ? line : line.left(separator);
+        if (first && name.trimmed() == Header.section(QLatin1Char(';'), 0, 0)) {
+            first = false;
+            continue;
+        }
+        if (separator < 0)
+            return std::nullopt;
+        return StreakRecordLine{name, line.mid(separator + 1)};
+    }
+    return std::nullopt;
+}
+
+std::optional<StreakRecordLine> readStreakRecord(const QByteArray& bytes)
+{
+    return splitStreakRecord(decodeRecordText(bytes));
 }
 
 std::optional<qint16> streakCount(const QString& countField)
 {
+    QString number = countField.trimmed();
+    for (QChar& c : number) {
+        if (c >= u'\uFF10' && c <= u'\uFF19')
+            c = QChar(u'0' + (c.unicode() - u'\uFF10'));
+        else if (c == u'\uFF0D' || c == u'\u2212')
+            c = QLatin1Char('-');
+        else if (c == u'\uFF0B')
+            c = QLatin1Char('+');
+    }
     bool ok = false;
-    const short value = countField.trimmed().toShort(&ok);
+    const short value = number.toShort(&ok);
     if (!ok)
         return std::nullopt;
     return qint16(value);

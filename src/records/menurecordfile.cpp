@@ -1,6 +1,6 @@
 #include "menurecordfile.h"
 
-#include "records/recordfileio.h"
+#include "records/cp932.h"
 
 namespace nibnib {
 
@@ -12,18 +12,51 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
-        start = end + 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
     return lines;
+}
+
+struct ReadLine
+{
+    QByteArray bytes; // as it is to be written back
+    QString text;
+    bool rewritable = false;
+};
+
+// A line of a file read as UTF-8 (utf8File), or of a CP932 file where the line itself reads as
+// UTF-8 by the file's rule (a line added by a modern editor): its CP932 form when CP932 holds its
+// text. Any other line keeps its own bytes and reads as a CP932 file would read them, so that it
+// reads the same again from the CP932 file written next.
+ReadLine readLine(const QByteArray& raw, bool utf8File)
+{
+    const std::optional<QString> utf8 = decodeUtf8Strict(raw);
+    const bool utf8Line = utf8 && readsAsUtf8(raw);
+    if (utf8 && (utf8File || utf8Line)) {
+        bool ok = false;
+        const QByteArray cp932 = encodeCp932(*utf8, &ok);
+        if (ok)
+            return {cp932, toCp932Twins(*utf8), true};
+    }
+    if (utf8Line)
+        return {raw, *utf8, false};
+    if (const std::optional<QString> text = decodeCp932Strict(raw))
+        return {raw, *text, cp932CanHold(*text)};
+    return {raw, decodeCp932(raw), false};
+}
+
+bool isHeader(const QString& line)
+{
+    return line.section(QLatin1Char(';'), 0, 0).trimmed() == QStringLiteral("氏名");
 }
 
 } // namespace
@@ -50,12 +83,23 @@ MenuRecordRow splitMenuRecordLine(const QString& line)
     return row;
 }
 
+bool recordNameIsStorable(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= MaxNameLength && !name.contains(QLatin1Char(';')) &&
+           !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n')) && cp932CanHold(name);
+}
+
+bool MenuRecordFile::holdsPupil(int row) const
+{
+    return row >= 1 && row <= MaxPupilRow && !kept[row] && !rows[row][0].isEmpty();
+}
+
 int MenuRecordFile::findPupil(const QString& name) const
 {
     if (name.isEmpty())
         return 0;
     for (int row = 1; row <= MaxPupilRow; ++row) {
-        if (rows[row][0] == name)
+        if (holdsPupil(row) && rows[row][0] == name)
             return row;
     }
     return 0;
@@ -64,7 +108,7 @@ int MenuRecordFile::findPupil(const QString& name) const
 int MenuRecordFile::firstFreeRow() const
 {
     for (int row = 1; row <= MaxPupilRow; ++row) {
-        if (rows[row][0].isEmpty())
+        if (!kept[row] && rows[row][0].isEmpty())
             return row;
     }
     return 0;
@@ -82,16 +126,32 @@ void MenuRecordFile::setRow(int row, const MenuRecordRow& fields)
 MenuRecordFile parseMenuRecordFile(const QByteArray& bytes)
 {
     MenuRecordFile file;
-    for (const QByteArray& line : splitLines(bytes)) {
-        if (line.isEmpty())
+    const std::optional<QByteArray> utf8 = utf8RecordBytes(bytes);
+    file.readAsUtf8 = utf8.has_value();
+    for (const QByteArray& raw : splitLines(utf8 ? *utf8 : bytes)) {
+        if (raw.isEmpty())
             continue; // a blank line holds nobody
         if (file.rowCount == MenuRecordRows) {
-            file.surplus.append(line);
+            // Nobody's row: only a UTF-8 file's lines change (into CP932), the rest stay as read.
+            file.surplus.append(file.readAsUtf8 ? readLine(raw, true).bytes : raw);
             continue;
         }
-        file.rows[file.rowCount] = splitMenuRecordLine(decodeCp932(line));
-        file.lines[file.rowCount] = line;
-        ++file.rowCount;
+        const ReadLine line = readLine(raw, file.readAsUtf8);
+        if (file.rowCount == 0) {
+            file.rowCount = 1;
+            if (isHeader(line.text)) {
+                // A UTF-8 header that CP932 cannot hold would not read as the header from the
+                // CP932 file written next: this program's header takes its place.
+                const bool replace = file.readAsUtf8 && !line.rewritable;
+                file.rows[0] = splitMenuRecordLine(replace ? menuRecordHeader() : line.text);
+                file.lines[0] = replace ? encodeCp932(menuRecordHeader()) : line.bytes;
+                continue;
+            }
+        }
+        const int row = file.rowCount++;
+        file.rows[row] = splitMenuRecordLine(line.text);
+        file.lines[row] = line.bytes;
+        file.kept[row] = !line.rewritable || file.rows[row][0].size() > MaxNameLength;
     }
     return file;
 }

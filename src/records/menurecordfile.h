@@ -15,29 +15,51 @@ namespace nibnib {
 // "氏名;得点;メニュー１;...;メニュー５" (full-width digits).
 QString menuRecordHeader();
 
+// The longest name the record file keeps (in characters). A class's names are a few characters;
+// a line with a longer name is kept as it is but holds no pupil that can sign in.
+inline constexpr int MaxNameLength = 40;
+
+// Whether the record files can keep this name as a pupil's: not empty, no ";" or line break,
+// no longer than MaxNameLength, and every character held by CP932.
+bool recordNameIsStorable(const QString& name);
+
 // Columns 0 to 6 of one line: columns 0 to 5 each take the text before the next ";", column 6
 // the rest (further ";" included). A line with fewer ";" keeps its fields; the rest are empty.
 MenuRecordRow splitMenuRecordLine(const QString& line);
 
 struct MenuRecordFile
 {
-    // Row n is the file's n-th non-empty line (row 0 the header); rows >= rowCount are empty.
+    // Row 0 is the header when the file's first non-empty line is one (its first field is
+    // "氏名"), else empty: a first line that is not the header is a pupil's. Rows 1 onwards are
+    // the following non-empty lines; rows >= rowCount are empty.
     MenuRecordTable rows{};
     int rowCount = 0;
-    // Each read row's line as it stood in the file, without its line end.
+    // Each read row's line as it will be written back when it is not changed, without its line
+    // end: the bytes as they stood in the file, or their CP932 form when the file was UTF-8.
     std::array<QByteArray, MenuRecordRows> lines{};
     // Rows to be written from their fields instead of their old bytes.
     std::array<bool, MenuRecordRows> changed{};
-    // Non-empty lines after the 101st, kept as they were.
+    // Lines this program cannot write back from their fields (bytes that do not read as text,
+    // characters CP932 lacks, a name longer than MaxNameLength): written back byte for byte,
+    // never matched by a name nor shown in the name list, never handed out as a free row.
+    std::array<bool, MenuRecordRows> kept{};
+    // Non-empty lines after the 101st, kept as they were (in CP932 when the file was UTF-8).
     QList<QByteArray> surplus;
+    // The file was UTF-8 (saved by a modern editor); it is written back as CP932.
+    bool readAsUtf8 = false;
 
-    // Row 1 to 100 whose name is exactly this one; 0 when none.
+    bool hasHeader() const { return rowCount > 0 && !rows[0][0].isEmpty(); }
+    // Whether row 1 to 100 holds a pupil that may sign in and be shown in the name list.
+    bool holdsPupil(int row) const;
+    // Row 1 to 100 whose name is exactly this one; 0 when none. Kept lines are never found.
     int findPupil(const QString& name) const;
-    // First row of 1 to 100 without a name; 0 when every row holds one.
+    // First row of 1 to 100 without a name and not kept; 0 when there is none.
     int firstFreeRow() const;
     void setRow(int row, const MenuRecordRow& fields);
 };
 
+// Lines end in CR LF, LF or CR alone (older editors), mixed as they come; blank lines hold
+// nobody. A UTF-8 file (see utf8RecordBytes) is read as UTF-8.
 MenuRecordFile parseMenuRecordFile(const QByteArray& bytes);
 
 // The file's new bytes (CP932, CR LF). A header line is written when the file had none. False

@@ -1,31 +1,15 @@
 #include "recordfileio.h"
+#include "folderaccess.h"
 #include "recordfileio_p.h"
 
 #include <algorithm>
-#include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <QThread>
-#include <utility>
 
 namespace nibnib {
 
 namespace {
-
-// A save takes milliseconds, so a lock file older than this was left by a program that stopped
-// in the middle (power cut, crash on another PC). QLockFile also breaks at once a lock whose
-// owner process is known to be gone on this machine.
-constexpr int StaleLockMs = 10000;
-// How long a save waits for another program's save to finish.
-constexpr int LockWaitMs = 4000;
-// A lock file without its owner's details was left by a program that was stopped between
-// making the file and writing into it (it takes microseconds); it is broken after this long.
-constexpr qint64 EmptyLockGraceMs = 1000;
 
 bool replaceWithSaveFile(const QString& path, const QByteArray& bytes)
 {
@@ -78,33 +62,6 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-// Characters a Linux input method gives where the CP932 table has a twin of its own.
-constexpr std::pair<char16_t, char16_t> Cp932Twins[] = {
-    {u'\u301C', u'\uFF5E'}, // WAVE DASH → FULLWIDTH TILDE
-    {u'\u2212', u'\uFF0D'}, // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
-    {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE → PARALLEL TO
-    {u'\u00A2', u'\uFFE0'}, // CENT SIGN → FULLWIDTH CENT SIGN
-    {u'\u00A3', u'\uFFE1'}, // POUND SIGN → FULLWIDTH POUND SIGN
-    {u'\u00AC', u'\uFFE2'}, // NOT SIGN → FULLWIDTH NOT SIGN
-};
-
-QByteArray encodeRaw(const QString& text, bool* ok)
-{
-    QStringEncoder encoder("Shift_JIS");
-    QByteArray bytes = encoder.encode(text);
-    bool good = encoder.isValid() && !encoder.hasError();
-    // Guard against a converter's one-way fallbacks (¥ written as \ and the like): only what
-    // comes back unchanged is really held.
-    if (good) {
-        QStringDecoder decoder("Shift_JIS");
-        const QString back = decoder.decode(bytes);
-        good = !decoder.hasError() && back == text;
-    }
-    if (ok)
-        *ok = good;
-    return bytes;
-}
-
 } // namespace
 
 void setAtomicReplaceForTest(AtomicReplaceFunction function)
@@ -117,7 +74,7 @@ bool atomicReplaceRefusing(const QString&, const QByteArray&)
     return false;
 }
 
-RecordFileBytes readRecordFile(const QString& path)
+RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes)
 {
     RecordFileBytes result;
     const QFileInfo info(path);
@@ -126,12 +83,16 @@ RecordFileBytes readRecordFile(const QString& path)
         return result;
     }
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    result.tooLarge = info.isFile() && info.size() > maxBytes;
+    if (!info.isFile() || result.tooLarge || !file.open(QIODevice::ReadOnly)) {
         result.status = ReadStatus::Unreadable;
         return result;
     }
-    result.bytes = file.readAll();
-    result.status = file.error() == QFileDevice::NoError ? ReadStatus::Ok : ReadStatus::Unreadable;
+    // The size may have grown since it was looked at.
+    result.bytes = file.read(maxBytes + 1);
+    result.tooLarge = result.bytes.size() > maxBytes;
+    const bool read = !result.tooLarge && file.error() == QFileDevice::NoError;
+    result.status = read ? ReadStatus::Ok : ReadStatus::Unreadable;
     if (result.status != ReadStatus::Ok)
         result.bytes.clear();
     return result;
@@ -139,87 +100,12 @@ RecordFileBytes readRecordFile(const QString& path)
 
 bool writeRecordFile(const QString& path, const QByteArray& bytes)
 {
-    if (g_atomicReplace(path, bytes))
-        return true;
-    return writeInPlace(path, bytes);
-}
-
-namespace {
-
-bool leftEmpty(const QLockFile& lock, const QString& lockPath)
-{
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.getLockInfo(&pid, &host, &app))
+    if (!g_atomicReplace(path, bytes) && !writeInPlace(path, bytes))
         return false;
-    const QFileInfo info(lockPath);
-    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > EmptyLockGraceMs;
-}
-
-} // namespace
-
-RecordFileLock::RecordFileLock(const QString& recordPath)
-    : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
-{
-    m_lock->setStaleLockTime(StaleLockMs);
-    // Another program holds the lock only for the milliseconds of its save, so look again soon.
-    // (QLockFile::tryLock(timeout) waits ever longer between tries, 1.6 s at the end, and may give
-    // up although the lock was free most of the time when a whole class saves at once.)
-    const QDeadlineTimer deadline(LockWaitMs);
-    int pauseMs = 5;
-    while (!(m_locked = m_lock->tryLock(0)) && !deadline.hasExpired()) {
-        // Only a lock that another program holds is worth waiting for; a folder where the lock
-        // file cannot be made at all (gone, read-only) answers at once.
-        if (m_lock->error() != QLockFile::LockFailedError)
-            break;
-        if (leftEmpty(*m_lock, recordPath + QStringLiteral(".lock")))
-            m_lock->removeStaleLockFile();
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 50);
-    }
-}
-
-RecordFileLock::~RecordFileLock()
-{
-    if (m_locked)
-        m_lock->unlock();
-}
-
-bool RecordFileLock::isLocked() const
-{
-    return m_locked;
-}
-
-QString toCp932Twins(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        for (const auto& [from, to] : Cp932Twins) {
-            if (c.unicode() == from) {
-                c = QChar(to);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-QString decodeCp932(const QByteArray& bytes)
-{
-    QStringDecoder decoder("Shift_JIS");
-    return decoder.decode(bytes);
-}
-
-QByteArray encodeCp932(const QString& text, bool* ok)
-{
-    return encodeRaw(toCp932Twins(text), ok);
-}
-
-bool cp932CanHold(const QString& text)
-{
-    bool ok = false;
-    encodeCp932(text, &ok);
-    return ok;
+    // A new file gets this account's default access: the other accounts that may write the
+    // folder must be able to write the file too.
+    shareWithFolder(path);
+    return true;
 }
 
 } // namespace nibnib

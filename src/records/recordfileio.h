@@ -3,51 +3,41 @@
 // read-merge-write runs under a lock file beside the record file, and every rewrite replaces the
 // file as a whole (a crash leaves the old or the new file, never a torn one).
 
+#include "records/cp932.h"
+
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
-class QLockFile;
+#include "recordfilelock.h"
 
 namespace nibnib {
 
-enum class ReadStatus { Ok, Missing, Unreadable };
+enum class ReadStatus
+{
+    Ok,
+    Missing,
+    Unreadable
+};
 
 struct RecordFileBytes
 {
     ReadStatus status = ReadStatus::Missing;
     QByteArray bytes;
+    // Unreadable because the file is larger than the bound it was read with.
+    bool tooLarge = false;
 };
 
-RecordFileBytes readRecordFile(const QString& path);
+// No record file of a class comes near this size (a hundred pupils take a few kilobytes).
+inline constexpr qint64 RecordFileMaxBytes = 1024 * 1024;
+
+// The file's bytes. A file larger than maxBytes is Unreadable, and is never read whole: its size
+// is looked at first, and no more than maxBytes + 1 bytes are read from it.
+RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes = RecordFileMaxBytes);
 
 // Replaces the file's contents atomically (a temporary file beside it, then a rename). Where the
 // folder refuses that, falls back to a direct write under the lock. False when nothing could be
 // written; the old contents are then still in place.
 bool writeRecordFile(const QString& path, const QByteArray& bytes);
 
-// Holds the lock file that guards a record file's read-merge-write. Waits a short while for a
-// lock another program holds; a lock left behind by a crashed program is broken after a bound.
-class RecordFileLock
-{
-public:
-    explicit RecordFileLock(const QString& recordPath);
-    ~RecordFileLock();
-    RecordFileLock(const RecordFileLock&) = delete;
-    RecordFileLock& operator=(const RecordFileLock&) = delete;
-    bool isLocked() const;
-
-private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_locked = false;
-};
-
-// CP932 text as the record files hold it. Characters that an input method produces but CP932
-// lacks are written as their CP932 twins (〜 as ～, − as －, ...).
-QString decodeCp932(const QByteArray& bytes);
-// The text with those twins put in, as it will read back from the file.
-QString toCp932Twins(const QString& text);
-QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
-bool cp932CanHold(const QString& text);
 
 } // namespace nibnib

@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void minimisedCloseKeepsThePreviousPlacement();
     void placementOffEveryScreenOpensAtTheDefaultPlace();
     void pageLockingWalkThroughTheTabs();
+    void startUpNoticeShowsOverTheMainWindow();
 };
 
 void MainWindowTest::initTestCase()
@@ -276,6 +279,37 @@ void MainWindowTest::pageLockingWalkThroughTheTabs()
     QCOMPARE(enabledTabs(), (QList<int>{0}));
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return); // the default button signs in
     QCOMPARE(enabledTabs(), (QList<int>{0, 1, 2, 3}));
+}
+
+void MainWindowTest::startUpNoticeShowsOverTheMainWindow()
+{
+    // Something under the record file's name that cannot be read: start-up tells the pupil.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(u"Nibnib.ini"_qs));
+    QStringList seen; // for each notice: its window, whether that was shown, whether the splash was
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QWidget* owner = box->parentWidget();
+        QString what = owner ? owner->objectName() : u"no window"_qs;
+        what += owner && owner->isVisible() ? u" shown"_qs : u" hidden"_qs;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmSplash") && w->isVisible())
+                what += u", splash up"_qs;
+        }
+        seen.append(what);
+        box->accept();
+    });
+    watch.start();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    Program program = StartUp();
+    QDir::setCurrent(before);
+    QTRY_COMPARE(seen, QStringList{u"frmMain shown"_qs});
+    QVERIFY(program.mainWindow->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

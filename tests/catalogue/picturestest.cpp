@@ -1,10 +1,13 @@
 // The compiled-in pictures: every food, dish and program picture is there at its size, shows
-// something colourful, and no two of them are the same image.
+// something colourful, and no two of them are the same image; each has a twin of twice the size
+// with detail of its own, and the lookup gives the one a screen needs.
 #include "pictures.h"
+#include "picturelookup.h"
 
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSet>
 #include <QTest>
 
@@ -46,6 +49,40 @@ bool isIcon(const QString& path)
     return path.startsWith(QLatin1String(":/pictures/icon"));
 }
 
+// The pictures and, for all but the icon, their twins of twice the size.
+QList<Expected> expectedPicturesAndTwins()
+{
+    QList<Expected> all;
+    for (const Expected& e : expectedPictures()) {
+        all.append(e);
+        if (!isIcon(e.path))
+            all.append({nibnib::pictureTwinPath(e.path), e.size * 2, e.transparentBackground});
+    }
+    return all;
+}
+
+QImage premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Mean difference of all four channels of two images of one size, premultiplied so that the
+// colour of clear pixels does not count.
+double channelDifference(const QImage& a, const QImage& b)
+{
+    const QImage pa = premultiplied(a), pb = premultiplied(b);
+    qint64 sum = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(pa.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(pb.constScanLine(y));
+        for (int x = 0; x < pa.width(); ++x) {
+            sum += std::abs(qRed(ra[x]) - qRed(rb[x])) + std::abs(qGreen(ra[x]) - qGreen(rb[x])) +
+                   std::abs(qBlue(ra[x]) - qBlue(rb[x])) + std::abs(qAlpha(ra[x]) - qAlpha(rb[x]));
+        }
+    }
+    return double(sum) / (qint64(pa.width()) * pa.height() * 4);
+}
+
 // The picture shrunk to 16 x 16 on white: two pictures a child cannot tell apart have nearly
 // the same print, whatever their sizes.
 QImage print(const QImage& picture)
@@ -70,6 +107,27 @@ double meanDifference(const QImage& a, const QImage& b)
     return double(sum) / (a.width() * a.height() * 3);
 }
 
+// How sharp an image is: the mean square difference between neighbouring pixels, all four
+// channels, premultiplied. Enlarging a picture smoothly spreads each edge over more pixels and
+// lowers it; a picture drawn at the larger size keeps its edges one pixel wide.
+double edgeEnergy(const QImage& image)
+{
+    const QImage p = premultiplied(image);
+    const auto square = [](QRgb a, QRgb b) {
+        const auto d = [](int u, int v) { return double(u - v) * (u - v); };
+        return d(qRed(a), qRed(b)) + d(qGreen(a), qGreen(b)) + d(qBlue(a), qBlue(b)) +
+               d(qAlpha(a), qAlpha(b));
+    };
+    double sum = 0;
+    for (int y = 0; y + 1 < p.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* below = reinterpret_cast<const QRgb*>(p.constScanLine(y + 1));
+        for (int x = 0; x + 1 < p.width(); ++x)
+            sum += square(row[x], row[x + 1]) + square(row[x], below[x]);
+    }
+    return sum / (qint64(p.width()) * p.height());
+}
+
 } // namespace
 
 class PicturesTest : public QObject
@@ -86,7 +144,7 @@ private Q_SLOTS:
         while (it.hasNext())
             present.insert(it.next());
         QSet<QString> expected;
-        for (const Expected& e : expectedPictures())
+        for (const Expected& e : expectedPicturesAndTwins())
             expected.insert(e.path);
         const QSet<QString> missing = expected - present;
         const QSet<QString> extra = present - expected;
@@ -99,7 +157,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("transparentBackground");
-        for (const Expected& e : expectedPictures())
+        for (const Expected& e : expectedPicturesAndTwins())
             QTest::newRow(qPrintable(e.path)) << e.path << e.size << e.transparentBackground;
     }
 
@@ -157,7 +215,125 @@ private Q_SLOTS:
         }
         QVERIFY2(alike.isEmpty(), qPrintable(alike.join(QStringLiteral(", "))));
     }
+
+    // A twin is the same picture as its small one, but drawn from the recipe at its own size: not
+    // the small picture enlarged, smoothly or pixel by pixel.
+    void twinHasItsOwnDetail_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const Expected& e : expectedPictures()) {
+            if (!isIcon(e.path))
+                QTest::newRow(qPrintable(e.path)) << e.path;
+        }
+    }
+
+    void twinHasItsOwnDetail()
+    {
+        QFETCH(QString, path);
+        const QImage picture(path);
+        const QImage twin(nibnib::pictureTwinPath(path));
+        QVERIFY2(!twin.isNull(), "no twin");
+        QCOMPARE(twin.size(), picture.size() * 2);
+
+        const QImage smoothlyEnlarged =
+            picture.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage pixelDoubled =
+            picture.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage twinShrunk =
+            twin.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+        // The twin's edges are sharper than the picture smoothly enlarged (half as sharp again at least,
+        // twice and more for most pictures),
+        const double sharper = edgeEnergy(twin) / edgeEnergy(smoothlyEnlarged);
+        QVERIFY2(sharper > 1.3, qPrintable(QStringLiteral("edges only %1 times as sharp").arg(sharper)));
+        // it is not the blocks of each pixel doubled,
+        const double fromBlocks = channelDifference(twin, pixelDoubled);
+        QVERIFY2(fromBlocks > 0.5,
+                 qPrintable(QStringLiteral("differs from the pixels doubled by only %1").arg(fromBlocks)));
+        // and shrunk, it is the picture (the two differ by a tenth of a level or so).
+        const double shrunk = channelDifference(twinShrunk, picture);
+        QVERIFY2(shrunk < 1.0, qPrintable(QStringLiteral("differs from the picture by %1").arg(shrunk)));
+    }
+
+    // The lookup: the picture's own pixels at scale 1 and its own size, otherwise the twin (taken
+    // as it is at scale 2, shrunk to the pixels needed otherwise), marked with the scale so that
+    // it paints at the asked size.
+    void lookupGivesThePixelsTheScaleNeeds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("logicalSize");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<bool>("fromTwin");
+
+        const QString food = QStringLiteral(":/pictures/food/17.png");
+        const QString dish = QStringLiteral(":/pictures/dish/1-03.png");
+        QTest::newRow("food at 100%") << food << QSize(64, 64) << 1.0 << QSize(64, 64) << false;
+        QTest::newRow("food at 200%") << food << QSize(64, 64) << 2.0 << QSize(128, 128) << true;
+        QTest::newRow("food at 125%") << food << QSize(64, 64) << 1.25 << QSize(80, 80) << true;
+        QTest::newRow("food at 150%") << food << QSize(64, 64) << 1.5 << QSize(96, 96) << true;
+        QTest::newRow("food shrunk at 100%") << food << QSize(40, 30) << 1.0 << QSize(40, 30) << false;
+        // A box larger than the picture, such as a quiz slot, takes the twin even at 100%.
+        QTest::newRow("food in a larger box") << food << QSize(81, 73) << 1.0 << QSize(81, 73) << true;
+        QTest::newRow("food in a larger box at 150%")
+            << food << QSize(81, 73) << 1.5 << QSize(122, 110) << true;
+        QTest::newRow("dish at 200%") << dish << QSize(96, 96) << 2.0 << QSize(192, 192) << true;
+        QTest::newRow("dish at 100%") << dish << QSize(96, 96) << 1.0 << QSize(96, 96) << false;
+        QTest::newRow("no scale counts as 1") << dish << QSize(96, 96) << 0.0 << QSize(96, 96) << false;
+        QTest::newRow("sign-in decoration at 200%")
+            << QStringLiteral(":/pictures/init.png") << QSize(32, 32) << 2.0 << QSize(64, 64) << true;
+    }
+
+    void lookupGivesThePixelsTheScaleNeeds()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, logicalSize);
+        QFETCH(qreal, scale);
+        QFETCH(QSize, pixels);
+        QFETCH(bool, fromTwin);
+
+        const QPixmap shown = nibnib::sharpPicture(path, logicalSize, scale);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), pixels);
+        QCOMPARE(shown.devicePixelRatio(), scale > 0 ? scale : 1.0);
+        QCOMPARE(shown.deviceIndependentSize().toSize(), logicalSize);
+
+        const auto drawnFrom = [&pixels](const QString& file) {
+            const QImage source(file);
+            return source.size() == pixels
+                       ? source
+                       : source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        const double fromPicture = channelDifference(shown.toImage(), drawnFrom(path));
+        const double fromItsTwin =
+            channelDifference(shown.toImage(), drawnFrom(nibnib::pictureTwinPath(path)));
+        // Scaling may round a little differently here, but the source shows: the other one is
+        // further off by a whole level or more where it is enlarged.
+        const double chosen = fromTwin ? fromItsTwin : fromPicture;
+        const double other = fromTwin ? fromPicture : fromItsTwin;
+        QVERIFY2(
+            chosen < 0.5 && chosen < other,
+            qPrintable(
+                QStringLiteral("%1 from the picture, %2 from its twin").arg(fromPicture).arg(fromItsTwin)));
+    }
+
+    void lookupByCatalogueAndFailures()
+    {
+        const QPixmap food = nibnib::foodPicture(17, nibnib::FoodPictureSize, 2.0);
+        QCOMPARE(premultiplied(food.toImage()),
+                 premultiplied(QImage(QStringLiteral(":/pictures/food/17@2x.png"))));
+        QCOMPARE(food.deviceIndependentSize().toSize(), nibnib::FoodPictureSize);
+        const QPixmap dish = nibnib::dishPicture(1, 3, nibnib::DishPictureSize, 2.0);
+        QCOMPARE(premultiplied(dish.toImage()),
+                 premultiplied(QImage(QStringLiteral(":/pictures/dish/1-03@2x.png"))));
+
+        QVERIFY(nibnib::sharpPicture(QStringLiteral(":/pictures/food/17.png"), QSize(0, 64), 2.0).isNull());
+        QVERIFY(nibnib::sharpPicture(QStringLiteral(":/pictures/food/99.png"), QSize(64, 64), 1.0).isNull());
+        QVERIFY(nibnib::foodPicture(0, nibnib::FoodPictureSize, 2.0).isNull());
+        QCOMPARE(nibnib::pictureTwinPath(QStringLiteral(":/pictures/dish/0-12.png")),
+                 QStringLiteral(":/pictures/dish/0-12@2x.png"));
+    }
 };
 
-QTEST_GUILESS_MAIN(PicturesTest)
+QTEST_MAIN(PicturesTest)
 #include "picturestest.moc"

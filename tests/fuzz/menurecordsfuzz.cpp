@@ -6,7 +6,10 @@
 //
 // What must hold for every input:
 // - writing back what was read, and reading that again, gives the same table; every line that was
-//   not changed keeps its bytes; writing the second reading gives the same bytes again;
+//   not changed keeps its bytes (its CP932 form when the file was UTF-8); writing the second
+//   reading gives the same bytes again, and the second reading is never UTF-8;
+// - a kept line (one that cannot be written back from its fields) is never found by its name,
+//   never handed out as a free row, and reads again as kept;
 // - a row whose text CP932 cannot hold is refused; when the writer accepts, the changed row is in
 //   the file exactly as CP932 holds it (no character lost or replaced).
 #include "fuzzcheck.h"
@@ -46,8 +49,9 @@ void checkRoundTrip(const MenuRecordFile& file, int changedRow, const MenuRecord
         return;
 
     const MenuRecordFile again = parseMenuRecordFile(out);
+    FUZZ_CHECK(!again.readAsUtf8 || out.isEmpty());
     // The header: kept when it was read, a fresh one when the file had none but has pupils now.
-    const bool headerRead = file.rowCount > 0 && !file.rows[0][0].isEmpty();
+    const bool headerRead = file.hasHeader();
     const bool anyPupil = file.rowCount > 1;
     FUZZ_CHECK(again.rowCount == (anyPupil ? file.rowCount : (headerRead ? 1 : 0)));
     FUZZ_CHECK(again.surplus == file.surplus);
@@ -72,7 +76,11 @@ void checkRoundTrip(const MenuRecordFile& file, int changedRow, const MenuRecord
             FUZZ_CHECK(decodeCp932(again.lines[row]) == fields.join(QLatin1Char(';')));
         } else {
             FUZZ_CHECK(again.lines[row] == file.lines[row]);
-            FUZZ_CHECK(sameFields(again.rows[row], file.rows[row]));
+            FUZZ_CHECK(again.kept[row] == file.kept[row]);
+            // A kept line's fields are only what could be made of its bytes (a UTF-8 file's
+            // broken line reads differently once the file is CP932); its bytes are what counts.
+            if (!file.kept[row])
+                FUZZ_CHECK(sameFields(again.rows[row], file.rows[row]));
         }
     }
 
@@ -92,6 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MenuRecordFile file = parseMenuRecordFile(bytes);
     FUZZ_CHECK(file.rowCount >= 0 && file.rowCount <= MenuRecordRows);
     FUZZ_CHECK(file.surplus.isEmpty() || file.rowCount == MenuRecordRows);
+    FUZZ_CHECK(file.hasHeader() || file.rows[0][0].isEmpty());
+    for (int row = 1; row < file.rowCount; ++row) {
+        if (file.kept[row]) {
+            FUZZ_CHECK(file.findPupil(file.rows[row][0]) != row);
+            FUZZ_CHECK(!file.holdsPupil(row));
+        } else if (file.holdsPupil(row)) {
+            FUZZ_CHECK(file.rows[row][0].size() <= MaxNameLength);
+            FUZZ_CHECK(file.findPupil(file.rows[row][0]) != 0);
+        }
+    }
     checkRoundTrip(file, 0, {});
 
     if (nul < 0)
@@ -109,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         row = file.firstFreeRow();
     if (!row)
         return 0; // a full class: the save stores nothing
+    FUZZ_CHECK(!file.kept[row]);
     file.setRow(row, fields);
     checkRoundTrip(file, row, fields);
     return 0;

@@ -5,9 +5,9 @@
 // - the record line splits into a name with no ";" and no line break and a count field; a count
 //   that reads as a run, written back as a record, reads again as the same name and run;
 // - over a data folder whose streak file holds these bytes, a pupil with a best run of 5: when
-//   the file holds a lower run, it is replaced by the pupil's record, in CP932 and readable
-//   again; otherwise (a higher or equal run, or a file that does not read as a record) the file
-//   keeps its bytes and the champion shown is the one read, or none.
+//   the file holds a lower run or no record that can be read, it is replaced by the pupil's
+//   record, in CP932 and readable again; otherwise (a higher or equal run, or a file far too
+//   large to be read) the file keeps its bytes and the champion shown is the one read, or none.
 #include "app/classroom.h"
 #include "fuzzcheck.h"
 #include "quiz/scoreboard.h"
@@ -15,12 +15,12 @@
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 
+#include <cstdint>
+#include <memory>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <memory>
 
 using namespace nibnib;
 
@@ -33,8 +33,9 @@ constexpr qint16 PupilBest = 5;
 struct Folder
 {
     Folder()
-        : dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
-                                                        : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
+        : dir(QDir(QStringLiteral("/dev/shm")).exists()
+                  ? QStringLiteral("/dev/shm/nibnib-fuzz-XXXXXX")
+                  : QDir::tempPath() + QStringLiteral("/nibnib-fuzz-XXXXXX"))
     {
         FUZZ_CHECK(dir.isValid());
         classroom.start(dir.path());
@@ -62,12 +63,14 @@ QByteArray fileBytes(const QString& path)
 
 void checkReader(const QByteArray& bytes)
 {
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
+    const std::optional<StreakRecordLine> record = readStreakRecord(bytes);
     if (!record)
         return;
     FUZZ_CHECK(!record->nameField.contains(QLatin1Char(';')));
-    FUZZ_CHECK(!record->nameField.contains(QLatin1Char('\n')));
-    FUZZ_CHECK(!record->countField.contains(QLatin1Char('\n')));
+    for (const QLatin1Char end : {QLatin1Char('\n'), QLatin1Char('\r')}) {
+        FUZZ_CHECK(!record->nameField.contains(end));
+        FUZZ_CHECK(!record->countField.contains(end));
+    }
     const std::optional<qint16> count = streakCount(record->countField);
     if (!count)
         return;
@@ -82,7 +85,7 @@ void checkReader(const QByteArray& bytes)
     const QByteArray written = encodeCp932(text, &encoded);
     if (!encoded)
         return;
-    const std::optional<StreakRecordLine> read = splitStreakRecord(decodeCp932(written));
+    const std::optional<StreakRecordLine> read = readStreakRecord(written);
     FUZZ_CHECK(read && read->nameField == toCp932Twins(record->nameField));
     FUZZ_CHECK(streakCount(read->countField) == count);
 }
@@ -100,20 +103,25 @@ void checkScoreboard(const QByteArray& bytes)
     classroom.recordChampionIfBeaten(QuizLevel::Advanced);
 
     const QByteArray after = fileBytes(path);
-    const std::optional<StreakRecordLine> record = splitStreakRecord(decodeCp932(bytes));
+    const bool readable = bytes.size() <= StreakFileMaxBytes;
+    const std::optional<StreakRecordLine> record = readStreakRecord(bytes);
     const std::optional<qint16> count = record ? streakCount(record->countField) : std::nullopt;
-    if (count && *count < PupilBest) {
-        FUZZ_CHECK(after == encodeCp932(streakFileText(QStringLiteral("にぶ太～"), PupilBest)));
-        const std::optional<StreakRecordLine> now = splitStreakRecord(decodeCp932(after));
+    const bool hasRun = count.has_value();
+    const qint16 run = count.value_or(0);
+    if (readable && (!hasRun || run < PupilBest)) {
+        FUZZ_CHECK(after == encodeCp932(streakFileText(QStringLiteral("にぶ太〜"), PupilBest)));
+        const std::optional<StreakRecordLine> now = readStreakRecord(after);
         FUZZ_CHECK(now && now->nameField == QStringLiteral("にぶ太～"));
         FUZZ_CHECK(streakCount(now->countField) == PupilBest);
         FUZZ_CHECK(classroom.champion().run == PupilBest);
         FUZZ_CHECK(classroom.champion().name == QStringLiteral("にぶ太～"));
     } else {
         FUZZ_CHECK(after == bytes);
-        if (count) {
+        if (readable) {
+            // Not replaced: the record read holds a run no lower than the pupil's.
+            FUZZ_CHECK(record && hasRun);
             FUZZ_CHECK(classroom.champion().name == record->nameField);
-            FUZZ_CHECK(classroom.champion().run == *count);
+            FUZZ_CHECK(classroom.champion().run == run);
         } else {
             FUZZ_CHECK(classroom.champion().name.isEmpty());
         }

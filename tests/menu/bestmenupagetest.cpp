@@ -23,8 +23,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -173,6 +173,9 @@ private Q_SLOTS:
             QCOMPARE(combo->count(), counts[i]);
             QCOMPARE(combo->accessibleName(), headings[i]);
             QCOMPARE(combo->view()->iconSize(), QSize(64, 64));
+            // No dish shows as chosen before the pupil chooses one.
+            QCOMPARE(combo->currentIndex(), -1);
+            QCOMPARE(combo->currentText(), QString());
             for (int j = 0; j < combo->count(); ++j) {
                 QCOMPARE(combo->itemText(j), DishCatalogue::at(i, j + 1)->name.toString());
                 QVERIFY(!combo->itemIcon(j).isNull());
@@ -215,7 +218,7 @@ private Q_SLOTS:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(western, &wheel);
         QCOMPARE(tableCaptions(), QStringList(5, QString()));
-        QCOMPARE(western->currentIndex(), 0);
+        QCOMPARE(western->currentIndex(), -1);
     }
 
     void pressesOnTheTable_data()

@@ -81,6 +81,42 @@ private Q_SLOTS:
                                      QStringLiteral("/media/pupil/USB"), QStringLiteral("/mnt/class")}));
     }
 
+    // Whatever the mount table names, the list offers the system root and the volume that holds
+    // the data folder (in a chroot or a container the table may name neither).
+    void driveVolumes_data()
+    {
+        QTest::addColumn<QList<Volume>>("mounted");
+        QTest::addColumn<Volume>("holder");
+        QTest::addColumn<QStringList>("roots");
+        Volume unknown;
+        unknown.valid = false;
+        Volume readOnlyRoot = volume("/", "ext4", "system");
+        readOnlyRoot.readOnly = true;
+        QTest::newRow("nothing named") << QList<Volume>{} << unknown << QStringList{u"/"_qs};
+        QTest::newRow("only pseudo file systems")
+            << QList<Volume>{volume("/proc", "proc"), volume("/dev", "devtmpfs")} << unknown
+            << QStringList{u"/"_qs};
+        QTest::newRow("the holder alone")
+            << QList<Volume>{} << volume("/srv/class", "ext4") << QStringList{u"/"_qs, u"/srv/class"_qs};
+        QTest::newRow("a memory-only holder") << QList<Volume>{volume("/", "ext4"), volume("/tmp", "tmpfs")}
+                                              << volume("/tmp", "tmpfs") << QStringList{u"/"_qs, u"/tmp"_qs};
+        QTest::newRow("holder listed already")
+            << QList<Volume>{volume("/", "ext4"), volume("/home", "ext4")} << volume("/home/", "ext4")
+            << QStringList{u"/"_qs, u"/home"_qs};
+        QTest::newRow("read-only root") << QList<Volume>{readOnlyRoot, volume("/home", "ext4")} << unknown
+                                        << QStringList{u"/"_qs, u"/home"_qs};
+    }
+    void driveVolumes()
+    {
+        QFETCH(QList<Volume>, mounted);
+        QFETCH(Volume, holder);
+        QFETCH(QStringList, roots);
+        QStringList offered;
+        for (const Volume& v : DataFolder::driveVolumes(mounted, holder))
+            offered.append(v.rootPath);
+        QCOMPARE(offered, roots);
+    }
+
     void driveText_data()
     {
         QTest::addColumn<Volume>("volume");

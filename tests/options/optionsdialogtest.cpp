@@ -371,6 +371,27 @@ private Q_SLOTS:
         QCOMPARE(readBytes(root.filePath(QStringLiteral("Nibnib.ini"))), records);
     }
 
+    // A mount table that names no volume at all (a chroot, a container): the list still offers
+    // the system root and the volume that holds the data folder, and opens on the data folder.
+    void noVolumeNamed()
+    {
+        QTemporaryDir folder;
+        const Volumes volumes({});
+        const QStorageInfo info(folder.path());
+        const QString holder = info.isValid() ? info.rootPath() : QStringLiteral("/");
+        auto app = startApp(folder.path());
+        const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
+            QComboBox* drives = driveList(dialog);
+            QCOMPARE(drives->itemData(0).toString(), QStringLiteral("/"));
+            QCOMPARE(drives->count(), holder == QStringLiteral("/") ? 1 : 2);
+            QCOMPARE(drives->currentData().toString(), holder);
+            QCOMPARE(folderListRoot(dialog), DataFolder::chosenFolder(holder));
+            QCOMPARE(folderListCurrent(dialog), folder.path());
+            QCOMPARE(chosenLabel(dialog), label(folder.path()));
+        });
+        QVERIFY(seen);
+    }
+
     // The platform's own volumes: the one that holds a folder of this test is offered, the
     // system's pseudo file systems are not.
     void platformVolumes()
@@ -379,18 +400,22 @@ private Q_SLOTS:
         QList<QString> roots;
         for (const Volume& v : DataFolder::dataVolumes(OptionsDialog::mountedVolumes()))
             roots.append(v.rootPath);
-        const QString holder = QStorageInfo(folder.path()).rootPath();
-        const bool holderOffered = roots.contains(holder);
+        // Where the mount table names no volume that holds the folder (a chroot, a container),
+        // the system root holds it.
+        const QStorageInfo info(folder.path());
+        const QString holder = info.isValid() ? info.rootPath() : QStringLiteral("/");
         for (const QString& root : roots) {
             QVERIFY2(!root.startsWith(QStringLiteral("/proc")), qPrintable(root));
             QVERIFY2(!root.startsWith(QStringLiteral("/sys")), qPrintable(root));
         }
+        const int added = int(!roots.contains(QStringLiteral("/"))) +
+                          int(holder != QStringLiteral("/") && !roots.contains(holder));
         auto app = startApp(folder.path());
         const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
             // The data folder's volume is in the list even when the rules would leave it out
             // (a memory-only /tmp), so the dialog can always show where the records are now.
             QCOMPARE(driveList(dialog)->currentData().toString(), holder);
-            QCOMPARE(driveList(dialog)->count(), roots.size() + (holderOffered ? 0 : 1));
+            QCOMPARE(driveList(dialog)->count(), roots.size() + added);
             QCOMPARE(chosenLabel(dialog), label(folder.path()));
         });
         QVERIFY(seen);

@@ -360,12 +360,13 @@ private Q_SLOTS:
         QCOMPARE(c.recordTable()[1][1], QStringLiteral("3"));
         QCOMPARE(readBytes(menuPath), fileBefore);
 
-        // One more board beats it: the row and the file hold the new best.
+        // One more board beats it: the row and the file hold the new best. The menu stays as the
+        // file has it now (no menu was scored here since the sign-in).
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.run().best, 4);
         QCOMPARE(c.recordTable()[1][1], QStringLiteral("4"));
-        QCOMPARE(readBytes(menuPath), MenuHeader + cp932(QStringLiteral("花子;4;カレーライス;;;;\r\n")));
+        QCOMPARE(readBytes(menuPath), MenuHeader + cp932(QStringLiteral("花子;4;;;;;\r\n")));
     }
 
     void runStaysAtItsBound()

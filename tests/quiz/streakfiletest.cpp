@@ -1,11 +1,13 @@
 // The streak record file and the scoreboard line: reading the champion, taking the record over,
 // and every way the file can be wrong.
+#include "quiz/streakfile.h"
 #include "quiz/bestruns.h"
 #include "records/recordfileio.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,13 +20,14 @@ namespace {
 
 const QByteArray Header = cp932(QStringLiteral("氏名;得点\r\n"));
 
+// The pupil signs in (in a folder without a menu record file), then reaches these runs.
 std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qint16 best, qint16 current = 0)
 {
     // The scoreboard's reading of the file, without a record file to sign in from: the name in
     // the name box and a run under way.
     auto c = makeClassroom(folder);
+    c->signIn(name);
     SharedState& records = ClassroomProbe::records(*c);
-    records.NameText = name;
     records.PlayerBestStreak = best;
     records.CurrentStreak = current;
     return c;
@@ -68,25 +71,50 @@ private Q_SLOTS:
         QTest::addColumn<int>("championStreak");
 
         const QByteArray asCreated = Header + ";0\r\n";
-        // ChampionStreak is 9 before each call: a failed read keeps it.
+        // ChampionStreak is 9 before each call: it is always the run read, 0 when none is.
         QTest::newRow("as created, best 0") << asCreated << 0 << shortScoreLine(0, 0) << QByteArray() << 0;
-        QTest::newRow("as created, best 1") << asCreated << 1 << longScoreLine(0, 1, QStringLiteral("花子"), 1)
-                                            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
-        QTest::newRow("header only") << Header << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("empty file") << QByteArray() << 3 << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("no ; in the record") << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3
-                                            << shortScoreLine(0, 3) << QByteArray() << 9;
-        QTest::newRow("count not a number") << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3
-                                            << shortScoreLine(0, 3) << QByteArray() << 9;
+        QTest::newRow("as created, best 1")
+            << asCreated << 1 << longScoreLine(0, 1, QStringLiteral("花子"), 1)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 1\r\n"))) << 1;
+        // A file that holds no record that can be read has no champion: the pupil's run takes it.
+        const QByteArray taken = Header + cp932(QStringLiteral("花子; 3\r\n"));
+        const QString takenLine = longScoreLine(0, 3, QStringLiteral("花子"), 3);
+        QTest::newRow("header only") << Header << 3 << takenLine << taken << 3;
+        QTest::newRow("header only, best 0") << Header << 0 << shortScoreLine(0, 0) << QByteArray() << 0;
+        QTest::newRow("empty file") << QByteArray() << 3 << takenLine << taken << 3;
+        QTest::newRow("abc") << QByteArray("abc") << 3 << takenLine << taken << 3;
+        QTest::newRow("no ; in the record")
+            << QByteArray(Header + cp932(QStringLiteral("太郎 5\r\n"))) << 3 << takenLine << taken << 3;
+        QTest::newRow("count not a number")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;五\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("count above the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;32768\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("count below the 16-bit range")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;-32769\r\n"))) << 3 << takenLine << taken << 3;
         QTest::newRow("second ; makes the count no number")
-            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << shortScoreLine(0, 3)
-            << QByteArray() << 9;
+            << QByteArray(Header + cp932(QStringLiteral("太郎;5;6\r\n"))) << 3 << takenLine << taken << 3;
+        QTest::newRow("full-width digits and ideographic spaces")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;\u3000１２ \r\n"))) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 12) << QByteArray() << 12;
+        QTest::newRow("full-width digit beaten")
+            << QByteArray(Header + cp932(QStringLiteral("太郎;７\r\n"))) << 8
+            << longScoreLine(0, 8, QStringLiteral("花子"), 8)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
+        QTest::newRow("no header") << cp932(QStringLiteral("太郎; 7\r\n")) << 3
+                                   << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("CR only line ends")
+            << cp932(QStringLiteral("氏名;得点\r太郎; 7\r")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("blank line before the record")
+            << cp932(QStringLiteral("氏名;得点\r\n\r\n太郎; 7\r\n")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("\xef\xbb\xbf" + QStringLiteral("氏名;得点\r\n太郎; 7\r\n").toUtf8()) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 7) << QByteArray() << 7;
+        QTest::newRow("UTF-8 beaten: written as CP932")
+            << QStringLiteral("氏名;得点\n太郎; 7\n").toUtf8() << 8
+            << longScoreLine(0, 8, QStringLiteral("花子"), 8)
+            << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
         QTest::newRow("empty name, count 5, best 5")
             << QByteArray(Header + ";5\r\n") << 5 << shortScoreLine(0, 5) << QByteArray() << 5;
         QTest::newRow("empty name, count 5, best 6")
@@ -103,8 +131,8 @@ private Q_SLOTS:
             << longScoreLine(0, 8, QStringLiteral("花子"), 8)
             << QByteArray(Header + cp932(QStringLiteral("花子; 8\r\n"))) << 8;
         QTest::newRow("line ends LF only, last line without end")
-            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3 << longScoreLine(0, 3, QStringLiteral("太郎"), 12)
-            << QByteArray() << 12;
+            << cp932(QStringLiteral("氏名;得点\n太郎; 12")) << 3
+            << longScoreLine(0, 3, QStringLiteral("太郎"), 12) << QByteArray() << 12;
         QTest::newRow("lines after the record are not read")
             << QByteArray(Header + cp932(QStringLiteral("太郎; 2\r\n次郎; 30\r\n"))) << 3
             << longScoreLine(0, 3, QStringLiteral("花子"), 3)
@@ -138,12 +166,47 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
+        const QString advanced = c->quiz(QuizLevel::Advanced).board().ScoreText;
+        ClassroomProbe::records(*c).PlayerBestStreak = 0; // so that the file is not taken over
         c->recordChampionIfBeaten(QuizLevel::Novice);
         QCOMPARE(c->streakRecordFields()[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->streakRecordFields()[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->champion().name, QString());
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 3));
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, QString()); // only its own page's line
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 0));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, advanced); // only its own page's line
+    }
+
+    void fileThatCannotBeReadIsNeverWritten_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder") << true;
+        QTest::newRow("far too large") << false;
+    }
+    void fileThatCannotBeReadIsNeverWritten()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
+        ClassroomProbe::records(*c).ChampionStreak = 9;
+        const QString path = c->streakFilePath();
+        // A readable record at the start of a file larger than any streak record file.
+        const QByteArray large =
+            Header + cp932(QStringLiteral("太郎; 2\r\n")) + QByteArray(int(StreakFileMaxBytes), '\n');
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Nibnib.dat")));
+        else
+            writeBytes(path, large);
+
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 5));
+        QCOMPARE(c->champion().name, QString());
+        if (folder) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QCOMPARE(c->champion().run, qint16(0));
+            QCOMPARE(readBytes(path), large);
+        }
     }
 
     void missingFileCreatesNothing()

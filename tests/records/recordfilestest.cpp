@@ -2,6 +2,7 @@
 // signing in and changing the data folder, with byte-exact files, including files and folders
 // that fail.
 #include "app/classroom.h"
+#include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 #include "records/recordfileio_p.h"
 #include "support/testsupport.h"
@@ -18,6 +19,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -71,7 +74,17 @@ private Q_SLOTS:
     void heldLockStopsSave();
     void staleLockIsBroken_data();
     void staleLockIsBroken();
+    void leftoverRemovalLocks_data();
+    void leftoverRemovalLocks();
     void recordsNotRead();
+    void utf8FileIsWrittenBackAsCp932();
+    void fileFarTooLargeIsNeverWritten();
+    void refusalSignsNobodyIn_data();
+    void refusalSignsNobodyIn();
+    void pupilFoundAgainAfterReload();
+    void ownRowReadAtSignIn();
+    void missingFileWrittenWhole_data();
+    void missingFileWrittenWhole();
 
 private:
     QString menuPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.ini"_qs); }
@@ -133,9 +146,14 @@ void RecordFilesTest::loadAndSignInNew_data()
         << H + Taro + ";1;;;;;\r\nbroken\r\n\r\njiro;2;;;;;\r\n"
         << QStringList{TaroName, u"broken"_qs, u"jiro"_qs}
         << H + Taro + ";1;;;;;\r\nbroken\r\njiro;2;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    // A name that does not read as text is nobody's: kept as it is, not listed.
     QTest::newRow("undefined bytes kept")
         << H + "\x85\x40\xfe;1;;;;;\r\n"
-        << QStringList{decodeCp932("\x85\x40\xfe")} << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+        << QStringList{} << H + "\x85\x40\xfe;1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("no header") << Taro + ";1;;;;;\r\n"
+                               << QStringList{TaroName} << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
+    QTest::newRow("CR only") << QByteArray(H).replace("\r\n", "\r") + Taro + ";1;;;;;\r"
+                             << QStringList{TaroName} << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
     QTest::newRow("line feeds only") << QByteArray(H).replace("\r\n", "\n") + Taro + ";1;;;;;\n"
                                      << QStringList{TaroName}
                                      << H + Taro + ";1;;;;;\r\n" + Hanako + ";0;;;;;\r\n";
@@ -326,7 +344,8 @@ void RecordFilesTest::stalePcNeverOverwritesAnotherPupil()
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
     // Both save a new best run at the same time: neither loses the other's.
     ClassroomProbe::records(*a->classroom).MenuRecords[1][1] = u"4"_qs;
-    ClassroomProbe::records(*b->classroom).CurrentPlayerRow = 2;
+    signIn(*b, TaroName);
+    QCOMPARE(b->classroom->pupilRow(), qint16(2));
     ClassroomProbe::records(*b->classroom).MenuRecords[2][1] = u"6"_qs;
     QVERIFY(a->classroom->saveRecords());
     QVERIFY(b->classroom->saveRecords());
@@ -585,7 +604,7 @@ void RecordFilesTest::heldLockStopsSave()
     QLockFile other(menuPath() + u".lock"_qs);
     QVERIFY(other.tryLock(0));
     signIn(*p, HanakoName);
-    QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordBusy});
     QCOMPARE(readBytes(menuPath()), H);
     other.unlock();
     // Kept in memory: the next save stores the pupil.
@@ -613,7 +632,8 @@ void RecordFilesTest::staleLockIsBroken()
     writeBytes(lockPath, lockContents);
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime));
     lock.close();
     auto p = pc();
     QElapsedTimer waited;
@@ -622,6 +642,78 @@ void RecordFilesTest::staleLockIsBroken()
     QVERIFY(p->notices.isEmpty());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
     QVERIFY2(waited.elapsed() < 3000, "a lock nobody holds must not keep the pupil waiting");
+}
+
+namespace {
+
+// What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
+QByteArray lockOwner(qint64 pid, const QByteArray& host, const QByteArray& machine, const QByteArray& boot)
+{
+    return QByteArray::number(pid) + "\nnibnib\n" + host + '\n' + machine + '\n' + boot + '\n';
+}
+
+// The id of a process of this machine that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+void writeAged(const QString& path, const QByteArray& bytes, int ageMs)
+{
+    writeBytes(path, bytes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(
+        file.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs), QFileDevice::FileModificationTime));
+}
+
+struct LockFixture
+{
+    QString suffix; // after the record file's name
+    QByteArray contents;
+    int ageMs = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LockFixture)
+
+void RecordFilesTest::leftoverRemovalLocks_data()
+{
+    // A program breaking a stale lock makes "<lock>.rmlock" first (and "<lock>.rmlock.rmlock" to
+    // break a stale one of those). Stopped right after making one, it leaves it empty; QLockFile
+    // itself would wait 30 s before it takes such a file for stale, and no save in the folder
+    // succeeds until then.
+    QTest::addColumn<QList<LockFixture>>("files");
+    const QByteArray gone = lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
+                                      QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+    const QByteArray elsewhere = lockOwner(4242, "another-pc", "another-machine", "another-boot");
+    QTest::newRow("empty removal lock beside a gone program's lock")
+        << QList<LockFixture>{{u".lock"_qs, gone, 0}, {u".lock.rmlock"_qs, {}, 0}};
+    QTest::newRow("empty lock and empty removal lock")
+        << QList<LockFixture>{{u".lock"_qs, {}, 0}, {u".lock.rmlock"_qs, {}, 0}};
+    QTest::newRow("removal lock of another PC beside its stale lock")
+        << QList<LockFixture>{{u".lock"_qs, elsewhere, 20000}, {u".lock.rmlock"_qs, elsewhere, 2000}};
+    QTest::newRow("empty removal lock of a gone program's removal lock") << QList<LockFixture>{
+        {u".lock"_qs, gone, 0}, {u".lock.rmlock"_qs, gone, 0}, {u".lock.rmlock.rmlock"_qs, {}, 0}};
+}
+
+void RecordFilesTest::leftoverRemovalLocks()
+{
+    QFETCH(QList<LockFixture>, files);
+    writeBytes(menuPath(), H);
+    for (const LockFixture& file : files)
+        writeAged(menuPath() + file.suffix, file.contents, file.ageMs);
+    auto p = pc();
+    signIn(*p, HanakoName);
+    QCOMPARE(p->notices, QList<Notice>{});
+    QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n");
+    for (const LockFixture& file : files)
+        QVERIFY2(!QFile::exists(menuPath() + file.suffix), qPrintable(file.suffix));
 }
 
 void RecordFilesTest::recordsNotRead()
@@ -635,6 +727,227 @@ void RecordFilesTest::recordsNotRead()
     QVERIFY(!c.saveRecords());
     QVERIFY(!QFile::exists(menuPath()));
     QVERIFY(p->notices.isEmpty());
+}
+
+void RecordFilesTest::utf8FileIsWrittenBackAsCp932()
+{
+    writeBytes(menuPath(), "\xef\xbb\xbf" + (menuRecordHeader() + u"\r\nたろう;3;;;;;\r\n"_qs).toUtf8());
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(c.nameList(), QStringList{TaroName});
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsWereUtf8});
+    // Reloading the same file does not tell the teacher again.
+    c.loadRecords();
+    QCOMPARE(p->notices.size(), 1);
+
+    signIn(*p, TaroName);
+    QCOMPARE(c.run().best, qint16(3));
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";3;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
+    c.loadRecords();
+    QCOMPARE(p->notices.size(), 1);
+    QCOMPARE(c.nameList(), (QStringList{TaroName, HanakoName}));
+
+    // Saved as UTF-8 again later: told again.
+    writeBytes(menuPath(), (menuRecordHeader() + u"\r\nたろう;3;;;;;\r\n"_qs).toUtf8());
+    c.loadRecords();
+    QCOMPARE(p->notices, (QList<Notice>{Notice::RecordsWereUtf8, Notice::RecordsWereUtf8}));
+}
+
+void RecordFilesTest::fileFarTooLargeIsNeverWritten()
+{
+    // A readable class followed by 2 MB of blank lines.
+    const QByteArray big = H + Taro + ";3;;;;;\r\n" + QByteArray(2 * 1024 * 1024, '\n');
+    writeBytes(menuPath(), big);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    QCOMPARE(p->notices, QList<Notice>{Notice::RecordsTooLarge});
+    QVERIFY(c.nameList().isEmpty());
+
+    signIn(*p, HanakoName);
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QVERIFY(!c.saveRecords());
+    QCOMPARE(readBytes(menuPath()), big);
+
+    // Never read whole: a file of 3 GB (sparse, where the file system allows) is refused by
+    // its size, with nothing read.
+    QFile huge(menuPath());
+    QVERIFY(huge.open(QIODevice::ReadWrite));
+    QVERIFY(huge.resize(qint64(3) * 1024 * 1024 * 1024));
+    huge.close();
+    const RecordFileBytes read = readRecordFile(menuPath());
+    QCOMPARE(read.status, ReadStatus::Unreadable);
+    QVERIFY(read.tooLarge);
+    QVERIFY(read.bytes.isEmpty());
+}
+
+void RecordFilesTest::refusalSignsNobodyIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("notice"); // -1: none
+    QTest::newRow("separator") << u"ゆい;"_qs << int(Notice::NameNotStorable);
+    QTest::newRow("too long") << QString(MaxNameLength + 1, u'あ') << int(Notice::NameTooLong);
+    QTest::newRow("class full") << u"newcomer"_qs << int(Notice::ClassFull);
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("spaces") << u"   "_qs << -1;
+    QTest::newRow("ideographic spaces") << u"\u3000\u3000"_qs << -1;
+    QTest::newRow("tab and spaces") << u"\t \u3000"_qs << -1;
+}
+
+void RecordFilesTest::refusalSignsNobodyIn()
+{
+    QFETCH(QString, name);
+    QFETCH(int, notice);
+    // ゆい (best run 7) and 99 more pupils: the class is full. The champion たろう has 9.
+    const QByteArray yui("\x82\xe4\x82\xa2");
+    QByteArray bytes = H + yui + ";7;;;;;\r\n";
+    for (int i = 2; i <= 100; ++i)
+        bytes += "p" + QByteArray::number(i) + ";0;;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    const QByteArray champion = "\x8e\x81\x96\xbc;\x93\xbe\x93_\r\n" + Taro + ";9\r\n";
+    writeBytes(streakPath(), champion);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, u"ゆい"_qs);
+    QVERIFY(pagesOpen(c));
+    QCOMPARE(c.run().best, qint16(7));
+    ClassroomProbe::records(c).CurrentStreak = 7;
+
+    signIn(*p, name);
+    QCOMPARE(p->notices, notice < 0 ? QList<Notice>{} : QList<Notice>{Notice(notice)});
+    QVERIFY(pagesClosed(c));
+    QCOMPARE(c.pupilRow(), qint16(0));
+    QCOMPARE(c.run().current, qint16(0));
+    QCOMPARE(c.run().best, qint16(0));
+    QCOMPARE(c.quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 0, TaroName, 9));
+    // No run is credited to anyone: not to ゆい, not to the text in the name box.
+    ClassroomProbe::records(c).PlayerBestStreak = 12;
+    ClassroomProbe::records(c).MenuRecords[1][1] = u"12"_qs;
+    c.recordChampionIfBeaten(QuizLevel::Advanced);
+    QVERIFY(!c.saveRecords());
+    QCOMPARE(readBytes(streakPath()), champion);
+    QCOMPARE(readBytes(menuPath()), bytes);
+}
+
+void RecordFilesTest::pupilFoundAgainAfterReload()
+{
+    // 60 pupils; 生徒050 signs in on one computer, 生徒051 on another.
+    auto pupil = [](int i) { return cp932(u"生徒%1"_qs.arg(i, 3, 10, QLatin1Char('0'))); };
+    QByteArray bytes = H;
+    for (int i = 1; i <= 60; ++i)
+        bytes += pupil(i) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    writeBytes(menuPath(), bytes);
+    auto a = pc();
+    auto b = pc();
+    signIn(*a, u"生徒050"_qs);
+    signIn(*b, u"生徒051"_qs);
+    QCOMPARE(a->classroom->pupilRow(), qint16(50));
+
+    // A teacher takes 生徒010 out in an editor; the options dialog, cancelled, reloads the table.
+    QByteArray edited = bytes;
+    edited.replace(QByteArray(pupil(10) + ";10;;;;;\r\n"), QByteArray());
+    writeBytes(menuPath(), edited);
+    a->classroom->ensureRecordFiles();
+    QCOMPARE(a->classroom->pupilRow(), qint16(49));
+    QCOMPARE(ClassroomProbe::records(*a->classroom).MenuRecords[49][0], u"生徒050"_qs);
+
+    // Each computer scores a menu: each lands on its own pupil's line.
+    a->classroom->addDish(0, 1); // ごはん
+    a->classroom->scoreMenu();
+    b->classroom->addDish(2, 1); // ラーメン
+    b->classroom->scoreMenu();
+    QByteArray expected = edited;
+    expected.replace(QByteArray(pupil(50) + ";50;;;;;"),
+                     QByteArray(pupil(50) + ";50;" + cp932(u"ごはん"_qs) + ";;;;"));
+    expected.replace(QByteArray(pupil(51) + ";51;;;;;"),
+                     QByteArray(pupil(51) + ";51;" + cp932(u"ラーメン"_qs) + ";;;;"));
+    QCOMPARE(readBytes(menuPath()), expected);
+
+    // A best run after the reload goes to 生徒050 as well.
+    Classroom& c = *a->classroom;
+    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"70"_qs;
+    QVERIFY(c.saveRecords());
+    expected.replace(QByteArray(pupil(50) + ";50;"), QByteArray(pupil(50) + ";70;"));
+    QCOMPARE(readBytes(menuPath()), expected);
+    QVERIFY(a->notices.isEmpty());
+    QVERIFY(b->notices.isEmpty());
+}
+
+void RecordFilesTest::ownRowReadAtSignIn()
+{
+    // Both computers read はると with a best run of 7 and ごはん.
+    const QByteArray haruto("\x82\xcd\x82\xe9\x82\xc6");
+    const QByteArray gohan = cp932(u"ごはん"_qs), curry = cp932(u"カレーライス"_qs),
+                     ramen = cp932(u"ラーメン"_qs);
+    writeBytes(menuPath(), H + Taro + ";1;;;;;\r\n" + haruto + ";7;" + gohan + ";;;;\r\n");
+    auto here = pc();
+    auto there = pc();
+    // There, はると reaches 9 and scores カレーライス.
+    signIn(*there, u"はると"_qs);
+    ClassroomProbe::records(*there->classroom).MenuRecords[2][1] = u"9"_qs;
+    QVERIFY(there->classroom->saveRecords());
+    there->classroom->clearMenu();
+    there->classroom->addDish(1, 1);
+    QCOMPARE(ClassroomProbe::records(*there->classroom).BestMenu.slots[0].caption, u"カレーライス"_qs);
+    there->classroom->scoreMenu();
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
+
+    // Here, with the table read before that, はると signs in: the file's row as it is now.
+    Classroom& c = *here->classroom;
+    signIn(*here, u"はると"_qs);
+    QCOMPARE(c.run().best, qint16(9));
+    QCOMPARE(ClassroomProbe::records(c).BestMenu.slots[0].caption, u"カレーライス"_qs);
+
+    // A save of a lower run never lowers the file's best run, and keeps the latest menu.
+    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"8"_qs;
+    QVERIFY(c.saveRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
+
+    // A menu scored here is the latest; there, a better run keeps this menu.
+    c.clearMenu();
+    c.addDish(2, 1);
+    c.scoreMenu();
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + ramen + ";;;;\r\n");
+    Classroom& t = *there->classroom;
+    ClassroomProbe::records(t).MenuRecords[ClassroomProbe::records(t).CurrentPlayerRow][1] = u"11"_qs;
+    QVERIFY(t.saveRecords());
+    QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";11;" + ramen + ";;;;\r\n");
+    QVERIFY(here->notices.isEmpty());
+    QVERIFY(there->notices.isEmpty());
+}
+
+void RecordFilesTest::missingFileWrittenWhole_data()
+{
+    QTest::addColumn<bool>("reloadFirst");
+    QTest::newRow("saved at once") << false;
+    QTest::newRow("options cancelled first") << true;
+}
+
+void RecordFilesTest::missingFileWrittenWhole()
+{
+    QFETCH(bool, reloadFirst);
+    // A line that is not plain text comes back as it was too.
+    const QByteArray odd("\x82\xa0\xff;2;;;;;");
+    const QByteArray bytes = H + Taro + ";1;;;;;\r\n" + odd + "\r\n";
+    writeBytes(menuPath(), bytes);
+    auto p = pc();
+    Classroom& c = *p->classroom;
+    signIn(*p, HanakoName);
+    QCOMPARE(readBytes(menuPath()), bytes + Hanako + ";0;;;;;\r\n");
+    QVERIFY(QFile::remove(menuPath()));
+    if (reloadFirst)
+        c.ensureRecordFiles();
+    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"4"_qs;
+    QVERIFY(c.saveRecords());
+    QCOMPARE(readBytes(menuPath()), bytes + Hanako + ";4;;;;;\r\n");
+    QVERIFY(p->notices.isEmpty());
+
+    // Another folder starts with none of these pupils.
+    QTemporaryDir other;
+    c.chooseFolder(other.path());
+    c.ensureRecordFiles();
+    signIn(*p, TaroName);
+    QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), H + Taro + ";0;;;;;\r\n");
 }
 
 QTEST_GUILESS_MAIN(RecordFilesTest)

@@ -1,15 +1,24 @@
 // Several programs saving into one shared data folder at once, and programs killed in the
 // middle of a save: no pupil is lost or doubled and the file is always whole.
+#include "app/notices.h"
 #include "records/menurecordfile.h"
 #include "support/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 #include <QThread>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -19,6 +28,94 @@ const QByteArray H = menuHeaderBytes();
 // A pupil stored before, with bytes CP932 does not define: must come through untouched.
 const QByteArray Keeper("\x82\xbd\x82\xeb\x82\xa4\x85\x40;7;\x82\xb2\x82\xcd\x82\xf1;;;;\r\n");
 const QString Driver = QStringLiteral(RECORDS_DRIVER);
+
+// A pupil's account of its own (a user and group id), or this test's own account.
+struct Account
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+const Account Own{~uid_t(0), ~gid_t(0)};
+
+struct DriverRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// Runs the driver as the account, with the usual umask 022, and at most 1 GB of memory (a program
+// that reads without end fails rather than filling the machine). A driver that has not finished
+// after a minute is killed.
+DriverRun runDriver(const QStringList& arguments, Account account = Own)
+{
+    QProcess process;
+    process.setChildProcessModifier([account] {
+        umask(022);
+        rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &memory);
+        if (account.uid != Own.uid &&
+            (setgroups(1, &account.gid) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
+            _exit(120);
+    });
+    process.start(Driver, arguments);
+    DriverRun run;
+    run.finished = process.waitForFinished(60000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = process.readAllStandardError();
+    return run;
+}
+
+// A folder with exactly these access bits (setgid and sticky bits too), owned by root and group.
+QString makeFolder(const QString& parent, const char* name, mode_t mode, gid_t group = 0)
+{
+    const QString path = QDir(parent).filePath(QLatin1String(name));
+    if (!QDir().mkpath(path) || chown(QFile::encodeName(path).constData(), 0, group) != 0 ||
+        chmod(QFile::encodeName(path).constData(), mode) != 0)
+        return {};
+    return path;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
+QByteArray lockOwner(qint64 pid, const QByteArray& host, const QByteArray& machine, const QByteArray& boot)
+{
+    return QByteArray::number(pid) + "\nrecords_driver\n" + host + '\n' + machine + '\n' + boot + '\n';
+}
+
+// The id of a process of this machine that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+QByteArray noticeLine(Notice notice)
+{
+    return "notice " + QByteArray::number(int(notice));
+}
+
+// The test's folders are reached by the other accounts.
+bool openToAll(const QTemporaryDir& dir)
+{
+    return chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0;
+}
+
 } // namespace
 
 class RecordProcessesTest : public QObject
@@ -28,6 +125,13 @@ class RecordProcessesTest : public QObject
 private Q_SLOTS:
     void concurrentNewPupils();
     void killedWhileSaving();
+    void notARegularLockFile_data();
+    void notARegularLockFile();
+    void otherAccounts_data();
+    void otherAccounts();
+    void crashedLockOfAnotherAccount_data();
+    void crashedLockOfAnotherAccount();
+    void folderWhereFilesMayOnlyBeChanged();
 };
 
 void RecordProcessesTest::concurrentNewPupils()
@@ -113,6 +217,168 @@ void RecordProcessesTest::killedWhileSaving()
         sawTwo += bytes.contains("kill;2;");
     }
     qInfo("killed after run 1: %d times, after run 2: %d times", sawOne, sawTwo);
+}
+
+void RecordProcessesTest::notARegularLockFile_data()
+{
+    // Reading these to find the lock's owner would block for ever (a FIFO nobody writes into) or
+    // never end and fill the memory (a link to /dev/zero).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("FIFO") << u"fifo"_qs << u".lock"_qs;
+    QTest::newRow("link to /dev/zero") << u"zero"_qs << u".lock"_qs;
+    QTest::newRow("folder") << u"folder"_qs << u".lock"_qs;
+    // QLockFile reads the removal lock when it finds the lock's owner gone.
+    QTest::newRow("FIFO as the removal lock") << u"fifo"_qs << u".lock.rmlock"_qs;
+    QTest::newRow("link to /dev/zero as the removal lock") << u"zero"_qs << u".lock.rmlock"_qs;
+}
+
+void RecordProcessesTest::notARegularLockFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    writeBytes(path, H + Keeper);
+    if (where != u".lock"_qs)
+        writeBytes(path + u".lock"_qs, lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
+                                                 QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()));
+    const QByteArray odd = QFile::encodeName(path + where);
+    if (kind == u"fifo"_qs)
+        QVERIFY(mkfifo(odd.constData(), 0666) == 0);
+    else if (kind == u"zero"_qs)
+        QVERIFY(symlink("/dev/zero", odd.constData()) == 0);
+    else
+        QVERIFY(QDir().mkdir(path + where));
+
+    // The sign-in's save waits as for a held lock, then says so; the file is left alone.
+    const DriverRun run = runDriver({u"saves"_qs, dir.path(), u"kenji"_qs, u"1"_qs});
+    QVERIFY2(run.finished, "the save hangs");
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errors.contains(noticeLine(Notice::RecordBusy)), run.errors.constData());
+    QCOMPARE(readBytes(path), H + Keeper);
+}
+
+void RecordProcessesTest::otherAccounts_data()
+{
+    // Two pupils with accounts of their own, each account with its own group unless they share
+    // the folder's.
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("folderGroup");
+    QTest::addColumn<int>("sharedGroup");
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("anyone may write") << 0777 << 0 << 0 << 0666;
+    // Anyone may add files, but only a file's owner may remove or replace it (like /tmp).
+    QTest::newRow("anyone may write, owners replace") << 01777 << 0 << 0 << 0666;
+    // The class's group, passed on to new files by the folder's setgid bit.
+    QTest::newRow("the class's group") << 02770 << 65534 << 65534 << 0664;
+}
+
+void RecordProcessesTest::otherAccounts()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to act as the pupils' accounts");
+    QFETCH(int, folderMode);
+    QFETCH(int, folderGroup);
+    QFETCH(int, sharedGroup);
+    QFETCH(int, fileMode);
+    QTemporaryDir dir;
+    QVERIFY(openToAll(dir));
+    const QString folder = makeFolder(dir.path(), "share", mode_t(folderMode), gid_t(folderGroup));
+    QVERIFY(!folder.isEmpty());
+    const Account aki{65533, gid_t(sharedGroup ? sharedGroup : 65533)};
+    const Account ben{65534, gid_t(sharedGroup ? sharedGroup : 65534)};
+
+    // Aki's program makes the record files (umask 022), Ben's saves into them, then Aki's again.
+    DriverRun run = runDriver({u"create"_qs, folder, u"aki"_qs, u"1"_qs}, aki);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+    QCOMPARE(modeOf(path), mode_t(fileMode));
+    QCOMPARE(modeOf(QDir(folder).filePath(u"Nibnib.dat"_qs)), mode_t(fileMode));
+    run = runDriver({u"saves"_qs, folder, u"ben"_qs, u"1"_qs}, ben);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    run = runDriver({u"saves"_qs, folder, u"aki"_qs, u"2"_qs}, aki);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(readBytes(path), H + "aki;2;;;;;\r\nben;1;;;;;\r\n");
+    QCOMPARE(modeOf(path), mode_t(fileMode));
+    QVERIFY(!QFile::exists(path + u".lock"_qs));
+}
+
+void RecordProcessesTest::crashedLockOfAnotherAccount_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("ageSeconds");
+    const QByteArray gone = lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
+                                      QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+    const QByteArray elsewhere = lockOwner(4242, "another-pc", "another-machine", "another-boot");
+    for (const int mode : {0777, 01777}) {
+        const char* folder = mode == 0777 ? "anyone may write" : "owners remove";
+        QTest::addRow("%s: program gone", folder) << mode << gone << 0;
+        QTest::addRow("%s: left empty", folder) << mode << QByteArray() << 0;
+        QTest::addRow("%s: another PC, 20 s ago", folder) << mode << elsewhere << 20;
+    }
+}
+
+void RecordProcessesTest::crashedLockOfAnotherAccount()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to act as the pupils' accounts");
+    QFETCH(int, folderMode);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, ageSeconds);
+    QTemporaryDir dir;
+    QVERIFY(openToAll(dir));
+    const QString folder = makeFolder(dir.path(), "share", mode_t(folderMode));
+    QVERIFY(!folder.isEmpty());
+    const Account aki{65533, 65533};
+    const Account ben{65534, 65534};
+    DriverRun run = runDriver({u"create"_qs, folder, u"aki"_qs, u"1"_qs}, aki);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+
+    // Aki's program stopped in the middle of a save (made before its lock got the folder's
+    // access): a lock only Aki may write.
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+    const QString lockPath = path + u".lock"_qs;
+    writeBytes(lockPath, contents);
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    QVERIFY(chown(lockName.constData(), aki.uid, aki.gid) == 0 && chmod(lockName.constData(), 0644) == 0);
+
+    run = runDriver({u"saves"_qs, folder, u"ben"_qs, u"1"_qs}, ben);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(readBytes(path), H + "aki;1;;;;;\r\nben;1;;;;;\r\n");
+    // Where only its owner may remove it, the lock stays, and saves go on without one.
+    QCOMPARE(QFile::exists(lockPath), folderMode == 01777);
+}
+
+void RecordProcessesTest::folderWhereFilesMayOnlyBeChanged()
+{
+    // A folder where no file can be made (no lock file either), with a record file anyone may
+    // change: the save re-reads the file, puts the pupil's row in and writes it in place.
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    if (root)
+        QVERIFY(openToAll(dir));
+    const QString folder = QDir(dir.path()).filePath(u"share"_qs);
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+    writeBytes(path, H + Keeper);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6666)));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QVERIFY(chmod(folderName.constData(), 0555) == 0);
+
+    // As root, the pupil's account is another one: root may create files anywhere.
+    const DriverRun run = runDriver({u"saves"_qs, folder, u"ben"_qs, u"2"_qs}, root ? Account{65534, 65534} : Own);
+    chmod(folderName.constData(), 0755);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(readBytes(path), H + Keeper + "ben;2;;;;;\r\n");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"Nibnib.ini"_qs});
 }
 
 QTEST_GUILESS_MAIN(RecordProcessesTest)

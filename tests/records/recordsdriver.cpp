@@ -2,6 +2,8 @@
 // then saves that pupil's row again and again, as a pupil clearing boards does.
 //
 //   records_driver saves <folder> <name> <count>   count saves of best runs 1..count, then exit
+//   records_driver create <folder> <name> <count>  the same, after making the record files that
+//                                                  are missing (as OK in the folder dialog does)
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
 //                                                  prints "ready" once signed in and
 //                                                  "saved" after each save
@@ -29,7 +31,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "notice %d\n", int(n));
         noticed = true;
     });
-    classroom.loadRecords();
+    if (mode == QLatin1String("create"))
+        classroom.ensureRecordFiles();
+    else
+        classroom.loadRecords();
     classroom.signIn(args.at(3));
     const int row = classroom.pupilRow();
     if (row < 1 || noticed)

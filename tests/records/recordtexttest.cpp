@@ -6,6 +6,24 @@
 
 using namespace nibnib;
 
+namespace {
+
+// "氏名;得点;メニュー１;…;メニュー５" as CP932 bytes written out by hand, without its line end.
+const QByteArray HeaderBytes("\x8e\x81\x96\xbc;\x93\xbe\x93_;\x83\x81\x83j\x83\x85\x81[\x82P;"
+                             "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
+                             "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T");
+const QByteArray Bom("\xef\xbb\xbf");
+const QByteArray NewPupil("\x90\x56;0;;;;;\r\n"); // 新;0
+// Marks a row in the expected names that is kept as it is and holds no pupil.
+const QString Kept = u"(kept)"_qs;
+
+QByteArray sjis(const QString& text)
+{
+    return encodeCp932(text);
+}
+
+} // namespace
+
 class RecordTextTest : public QObject
 {
     Q_OBJECT
@@ -19,6 +37,12 @@ private Q_SLOTS:
     void splitLine_data();
     void splitLine();
     void untouchedLinesKeepTheirBytes();
+    void readFile_data();
+    void readFile();
+    void strictDecoding_data();
+    void strictDecoding();
+    void storableNames_data();
+    void storableNames();
     void bestRun_data();
     void bestRun();
 };
@@ -129,6 +153,145 @@ void RecordTextTest::untouchedLinesKeepTheirBytes()
     QByteArray out;
     QVERIFY(serialiseMenuRecordFile(file, &out));
     QCOMPARE(out, header + "\r\n\x85\x40\xff;1;;;;;\r\nshort;2\r\nlast;3;;;;;\r\n\x90\x56;0;;;;;\r\n");
+}
+
+void RecordTextTest::readFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("names"); // rows 1 onwards
+    QTest::addColumn<bool>("utf8");
+    // The file after a new pupil "新" is stored in the first free row.
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray h = HeaderBytes + "\r\n";
+    QTest::newRow("no header: the first line is a pupil")
+        << sjis(u"たろう;3;;;;;\r\nはなこ;1;;;;;\r\n"_qs) << QStringList{u"たろう"_qs, u"はなこ"_qs} << false
+        << h + sjis(u"たろう;3;;;;;\r\nはなこ;1;;;;;\r\n"_qs) + NewPupil;
+    QTest::newRow("header with spaces around its first field")
+        << QByteArray(" \x8e\x81\x96\xbc ;x\r\ntaro;1\r\n") << QStringList{u"taro"_qs} << false
+        << QByteArray(" \x8e\x81\x96\xbc ;x\r\ntaro;1\r\n") + NewPupil;
+    QTest::newRow("CR only line ends")
+        << QByteArray(HeaderBytes + "\rtaro;1;;;;;\rjiro;2;;;;;\r") << QStringList{u"taro"_qs, u"jiro"_qs}
+        << false << h + "taro;1;;;;;\r\njiro;2;;;;;\r\n" + NewPupil;
+    QTest::newRow("CR, LF and CR LF mixed, blank lines")
+        << QByteArray(HeaderBytes + "\ra;1\n\nb;2\r\n\r\rc;3") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs}
+        << false << h + "a;1\r\nb;2\r\nc;3\r\n" + NewPupil;
+    QTest::newRow("UTF-8 with BOM") << Bom + (menuRecordHeader() + u"\r\nたろう;3;ごはん;;;;\r\n"_qs).toUtf8()
+                                    << QStringList{u"たろう"_qs} << true
+                                    << h + sjis(u"たろう;3;ごはん;;;;\r\n"_qs) + NewPupil;
+    QTest::newRow("UTF-8 without BOM or header, wave dash")
+        << u"ゆい〜;2\nけん;4\n"_qs.toUtf8() << QStringList{u"ゆい～"_qs, u"けん"_qs} << true
+        << h + sjis(u"ゆい～;2\r\nけん;4\r\n"_qs) + NewPupil;
+    // Nothing is lost: the line CP932 cannot hold keeps its UTF-8 bytes, and reads again the
+    // same way from the file that is now CP932.
+    QTest::newRow("UTF-8 line that CP932 cannot hold is kept")
+        << u"한국;1;;;;;\nたろう;2\n"_qs.toUtf8() << QStringList{Kept, u"たろう"_qs} << true
+        << h + u"한국;1;;;;;"_qs.toUtf8() + "\r\n" + sjis(u"たろう;2\r\n"_qs) + NewPupil;
+    QTest::newRow("UTF-8 line added to a CP932 file")
+        << h + sjis(u"たろう;2\r\n"_qs) + u"はなこ;5\r\n"_qs.toUtf8()
+        << QStringList{u"たろう"_qs, u"はなこ"_qs} << false
+        << h + sjis(u"たろう;2\r\nはなこ;5\r\n"_qs) + NewPupil;
+    QTest::newRow("half-width katakana that is also valid UTF-8")
+        << QByteArray("\xc3\xbd;3\r\n") << QStringList{u"ﾃｽ"_qs} << false << h + "\xc3\xbd;3\r\n" + NewPupil;
+    // Both decode to the same replacement characters: neither is a pupil, both keep their bytes.
+    QTest::newRow("two undecodable names")
+        << h + "\x85\x40;1;;;;;\r\n\x85\x41;2;;;;;\r\n"
+        << QStringList{Kept, Kept} << false << h + "\x85\x40;1;;;;;\r\n\x85\x41;2;;;;;\r\n" + NewPupil;
+    QTest::newRow("undecodable line without a name is not free")
+        << h + ";1;\x85\x40\r\n"
+        << QStringList{Kept} << false << h + ";1;\x85\x40\r\n" + NewPupil;
+    QTest::newRow("name of the longest length") << h + QByteArray(MaxNameLength, 'a') + ";1\r\n"
+                                                << QStringList{QString(MaxNameLength, u'a')} << false
+                                                << h + QByteArray(MaxNameLength, 'a') + ";1\r\n" + NewPupil;
+    QTest::newRow("name one too long")
+        << h + QByteArray(MaxNameLength + 1, 'a') + ";1\r\n"
+        << QStringList{Kept} << false << h + QByteArray(MaxNameLength + 1, 'a') + ";1\r\n" + NewPupil;
+}
+
+void RecordTextTest::readFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, saved);
+
+    MenuRecordFile file = parseMenuRecordFile(bytes);
+    QCOMPARE(file.readAsUtf8, utf8);
+    QCOMPARE(file.rowCount, names.size() + 1);
+    for (int row = 1; row < file.rowCount; ++row) {
+        const QString& name = names.at(row - 1);
+        QCOMPARE(file.kept[row], name == Kept);
+        QCOMPARE(file.holdsPupil(row), name != Kept);
+        if (name == Kept) {
+            QVERIFY(file.findPupil(file.rows[row][0]) != row);
+        } else {
+            QCOMPARE(file.rows[row][0], name);
+            QCOMPARE(file.findPupil(name), row);
+        }
+    }
+
+    MenuRecordRow row;
+    row[0] = u"新"_qs;
+    row[1] = u"0"_qs;
+    QCOMPARE(file.firstFreeRow(), file.rowCount);
+    file.setRow(file.firstFreeRow(), row);
+    QByteArray out;
+    QVERIFY(serialiseMenuRecordFile(file, &out));
+    QCOMPARE(out, saved);
+
+    // What was written reads back as the same pupils, and is written again unchanged.
+    MenuRecordFile again = parseMenuRecordFile(out);
+    QVERIFY(!again.readAsUtf8);
+    QCOMPARE(again.rowCount, file.rowCount);
+    for (int r = 1; r < again.rowCount; ++r) {
+        QCOMPARE(again.kept[r], file.kept[r]);
+        QCOMPARE(again.rows[r][0], file.rows[r][0]);
+    }
+    QByteArray outAgain;
+    QVERIFY(serialiseMenuRecordFile(again, &outAgain));
+    QCOMPARE(outAgain, out);
+}
+
+void RecordTextTest::strictDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decodes");
+    QTest::newRow("kana and kanji") << QByteArray("\x82\xbd\x89\xd4") << true;
+    QTest::newRow("NEC-selected IBM kanji") << QByteArray("\xee\xe0") << true;
+    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << false;
+    QTest::newRow("lead byte at the end") << QByteArray("a\x82") << false;
+    QTest::newRow("UTF-8 kana") << u"たろう"_qs.toUtf8() << false;
+}
+
+void RecordTextTest::strictDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decodes);
+    const std::optional<QString> text = decodeCp932Strict(bytes);
+    QCOMPARE(text.has_value(), decodes);
+    if (decodes)
+        QCOMPARE(*text, decodeCp932(bytes));
+}
+
+void RecordTextTest::storableNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("kana") << u"たろう"_qs << true;
+    QTest::newRow("longest") << QString(MaxNameLength, u'あ') << true;
+    QTest::newRow("one too long") << QString(MaxNameLength + 1, u'あ') << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("separator") << u"a;b"_qs << false;
+    QTest::newRow("line break") << u"a\rb"_qs << false;
+    QTest::newRow("emoji") << u"たろう😀"_qs << false;
+    QTest::newRow("replacement character") << u"\uFFFD"_qs << false;
+}
+
+void RecordTextTest::storableNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, storable);
+    QCOMPARE(recordNameIsStorable(name), storable);
 }
 
 void RecordTextTest::bestRun_data()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void pickedFromListIsTyped();
     void refusedNameIsExplained();
     void typingClosesPages();
+    void nameIsWhatWasTypedOrPicked_data();
+    void nameIsWhatWasTypedOrPicked();
 
 private:
     static void type(QWidget* window, const QString& text)
@@ -211,6 +213,77 @@ void SignInWindowTest::typingClosesPages()
     type(window, QString());
     press(window);
     QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));
+}
+
+void SignInWindowTest::nameIsWhatWasTypedOrPicked_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("typed");   // keys, or the input method's commit when not ASCII
+    QTest::addColumn<int>("downPresses"); // then picked from the list with the arrow key
+    QTest::addColumn<QString>("signedIn");
+    QTest::addColumn<bool>("byEnter");
+    struct Case
+    {
+        const char* tag;
+        QStringList listed;
+        QString typed;
+        int down;
+        QString signedIn;
+    };
+    const QList<Case> cases{
+        {"prefix of a listed name", {u"Kenji"_qs}, u"Ken"_qs, 0, u"Ken"_qs},
+        {"letter case", {u"Taro"_qs}, u"taro"_qs, 0, u"taro"_qs},
+        {"input method commit, prefix", {u"けんじ"_qs}, u"けん"_qs, 0, u"けん"_qs},
+        {"input method commit, other kana", {u"ケンジ"_qs}, u"けんじ"_qs, 0, u"けんじ"_qs},
+        {"full-width listed", {u"Ｋｅｎｊｉ"_qs}, u"Ken"_qs, 0, u"Ken"_qs},
+        {"listed exactly", {u"Kenji"_qs, u"Ken"_qs}, u"Ken"_qs, 0, u"Ken"_qs},
+        {"picked from the list", {u"Kenji"_qs, u"Taro"_qs}, QString(), 2, u"Taro"_qs},
+    };
+    for (const Case& c : cases) {
+        for (const bool enter : {true, false}) {
+            QTest::addRow("%s, %s", c.tag, enter ? "Enter" : "button")
+                << c.listed << c.typed << c.down << c.signedIn << enter;
+        }
+    }
+}
+
+void SignInWindowTest::nameIsWhatWasTypedOrPicked()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, typed);
+    QFETCH(int, downPresses);
+    QFETCH(QString, signedIn);
+    QFETCH(bool, byEnter);
+    QTemporaryDir dir;
+    const QString menu = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    QByteArray bytes = H;
+    for (const QString& name : names)
+        bytes += cp932(name) + ";0;;;;;\r\n";
+    writeBytes(menu, bytes);
+    auto app = startApp(dir.path());
+    QWidget* window = app->window.get();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* combo = find<QComboBox>(window, u"NibnibIniNameCombo"_qs);
+    combo->lineEdit()->setFocus();
+    QTRY_VERIFY(combo->lineEdit()->hasFocus());
+    QCOMPARE(listed(window), names);
+
+    // Typed key by key (or committed): the box shows exactly what was typed.
+    type(window, typed);
+    for (int i = 0; i < downPresses; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    if (byEnter)
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    else
+        press(window);
+
+    const Classroom& c = *app->classroom;
+    QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
+    QVERIFY(c.pupilRow() >= 1);
+    QCOMPARE(c.recordTable()[c.pupilRow()][0], signedIn);
+    QCOMPARE(combo->currentText(), signedIn);
+    QCOMPARE(readBytes(menu), names.contains(signedIn) ? bytes : bytes + cp932(signedIn) + ";0;;;;;\r\n");
 }
 
 QTEST_MAIN(SignInWindowTest)

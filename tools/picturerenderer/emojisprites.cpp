@@ -15,7 +15,10 @@ namespace picturerenderer {
 
 namespace {
 
-constexpr int kEmojiPixelSize = 218; // twice the size of the font's own bitmaps
+// Noto Color Emoji stores its emoji as bitmaps of one size only, 109 pixels to the em (about
+// 136 x 128 pixels a glyph); every other size is those bitmaps scaled.
+constexpr int kFontBitmapPixelSize = 109;
+constexpr int kEmojiPixelSize = 2 * kFontBitmapPixelSize;
 constexpr int kSpriteCanvas = 320;
 
 QRect coveredArea(const QImage& image)
@@ -77,6 +80,11 @@ EmojiSprites::EmojiSprites(const QString& fontFile)
         throw RecipeError(
             QStringLiteral("Qt draws no colour from %1 (is the FreeType colour support missing?)")
                 .arg(fontFile));
+}
+
+double EmojiSprites::spritePixelsPerFontPixel()
+{
+    return double(kEmojiPixelSize) / kFontBitmapPixelSize;
 }
 
 QImage EmojiSprites::sprite(const QString& emoji)

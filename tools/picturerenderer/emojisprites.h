@@ -24,6 +24,9 @@ public:
 
     QString family() const { return m_family; }
 
+    // Pixels of a sprite to one pixel of the bitmaps stored in the font.
+    static double spritePixelsPerFontPixel();
+
 private:
     QImage draw(const QString& emoji) const;
 

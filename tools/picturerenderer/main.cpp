@@ -1,10 +1,12 @@
 // picturerenderer: draws every picture of the program from the picture table.
 //
 //   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR]
-//       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png
-//       and DIR/pictures.qrc (prefix /pictures); the icons also as nibnib-48/128/256.png in --icon-dir.
-//   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2]
-//       lays the pictures with their names on one sheet to look at.
+//       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png,
+//       beside each (but the icon) its twin NAME@2x.png drawn twice as large,
+//       and DIR/pictures.qrc and DIR/twins.qrc (both prefix /pictures: the pictures, the twins);
+//       the icons also as nibnib-48/128/256.png in --icon-dir.
+//   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2] [--scale 2]
+//       lays the pictures with their names on one sheet to look at (--scale 2: the twins).
 //
 // It fails (exit code 1) when a recipe is wrong, an emoji or character is missing from its font,
 // a picture comes out nearly empty, or two pictures are the same image.
@@ -27,6 +29,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace picturerenderer;
@@ -56,7 +59,8 @@ void checkNotEmpty(const QImage& image)
         throw RecipeError(QStringLiteral("the picture is nearly empty"));
 }
 
-// Fails when two pictures are the same image. The icon's three sizes are one picture.
+// Fails when two pictures are the same image. The icon's three sizes are one picture, and a twin
+// drawn twice as large is the same drawing as its picture, so only the pictures at scale 1 count.
 void checkAllDifferent(const QList<PictureTarget>& targets, const QList<QImage>& images, QTextStream& out)
 {
     QList<QImage> prints;
@@ -66,7 +70,8 @@ void checkAllDifferent(const QList<PictureTarget>& targets, const QList<QImage>&
     QList<std::pair<double, QString>> pairs;
     for (qsizetype i = 0; i < images.size(); ++i) {
         for (qsizetype j = i + 1; j < images.size(); ++j) {
-            if (targets.at(i).entry == targets.at(j).entry)
+            if (targets.at(i).entry == targets.at(j).entry || targets.at(i).scale != 1 ||
+                targets.at(j).scale != 1)
                 continue;
             const bool identical = images.at(i) == images.at(j);
             const double d = likenessDistance(prints.at(i), prints.at(j));
@@ -87,6 +92,46 @@ void checkAllDifferent(const QList<PictureTarget>& targets, const QList<QImage>&
     for (qsizetype k = 0; k < std::min<qsizetype>(3, pairs.size()); ++k)
         out << "near pair at " << QString::number(pairs.at(k).first, 'f', 2) << ": " << pairs.at(k).second
             << "\n";
+}
+
+// Draws every target. A picture and its twin come from one drawing, made large enough for the
+// twin, so the twin has the detail of the recipe and is not the small picture enlarged.
+QList<QImage> drawAll(const QList<PictureTarget>& targets, EmojiSprites& emoji, QTextStream& out)
+{
+    QList<QImage> images;
+    QList<std::pair<double, QString>> enlarged;
+    for (qsizetype i = 0; i < targets.size();) {
+        const PictureTarget& first = targets.at(i);
+        const auto sameDrawing = [&first](const PictureTarget& t) {
+            return t.entry == first.entry && t.shownSize() == first.shownSize();
+        };
+        qsizetype end = i;
+        int largestScale = 1;
+        for (; end < targets.size() && sameDrawing(targets.at(end)); ++end)
+            largestScale = std::max(largestScale, targets.at(end).scale);
+        try {
+            PictureCanvas canvas(first.shownSize(), largestScale, emoji, kTextFamily);
+            canvas.draw(parseRecipe(first.entry->recipe));
+            for (; i < end; ++i) {
+                images.append(canvas.result(targets.at(i).scale));
+                checkNotEmpty(images.last());
+            }
+            if (largestScale > 1 && canvas.emojiEnlargement() > 1.0)
+                enlarged.append({canvas.emojiEnlargement(), describe(first)});
+        } catch (const RecipeError& e) {
+            throw RecipeError(describe(targets.at(i)) + QStringLiteral(": ") + e.message());
+        }
+    }
+    // Where a twin shows an emoji larger than the font stores it, that emoji is as sharp as the
+    // font allows and no sharper; said here for whoever tunes the pictures.
+    std::sort(enlarged.begin(), enlarged.end(), std::greater<>());
+    if (!enlarged.isEmpty()) {
+        out << enlarged.size() << " twins show an emoji larger than the font's bitmaps, most:";
+        for (qsizetype k = 0; k < std::min<qsizetype>(3, enlarged.size()); ++k)
+            out << " " << enlarged.at(k).second << " x" << QString::number(enlarged.at(k).first, 'f', 2);
+        out << "\n";
+    }
+    return images;
 }
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -112,12 +157,16 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
     QDir out(dir);
     if (!out.mkpath(QStringLiteral("food")) || !out.mkpath(QStringLiteral("dish")))
         throw RecipeError(QStringLiteral("cannot create %1").arg(dir));
-    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+    // The twins go into a resource file of their own: compiled apart (and at the same time), and
+    // kept apart in the program, so the pictures a start shows lie close together.
+    const QByteArray head = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+    QByteArray qrc = head, twinQrc = head;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const QString& file = targets.at(i).file;
         const QByteArray data = png(images.at(i));
         writeFile(out.filePath(file), data);
-        qrc += "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
+        (targets.at(i).scale == 1 ? qrc : twinQrc) +=
+            "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
         if (!iconDir.isEmpty() && targets.at(i).entry->kind == PictureKind::Icon) {
             if (!QDir().mkpath(iconDir))
                 throw RecipeError(QStringLiteral("cannot create %1").arg(iconDir));
@@ -126,7 +175,9 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
         }
     }
     qrc += "</qresource>\n</RCC>\n";
+    twinQrc += "</qresource>\n</RCC>\n";
     writeFile(out.filePath(QStringLiteral("pictures.qrc")), qrc);
+    writeFile(out.filePath(QStringLiteral("twins.qrc")), twinQrc);
 }
 
 } // namespace
@@ -154,13 +205,16 @@ int main(int argc, char* argv[])
         QStringLiteral("regex"));
     const QCommandLineOption zoomOption(QStringLiteral("zoom"), QStringLiteral("Sheet zoom factor."),
                                         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"), QStringLiteral("Sheet of the pictures at this scale (1, or 2: the twins)."),
+        QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption backgroundOption(QStringLiteral("background"),
                                               QStringLiteral("Sheet background colour instead of a checker."),
                                               QStringLiteral("colour"));
     const QCommandLineOption fontOption(QStringLiteral("emoji-font"),
                                         QStringLiteral("The colour emoji font file."), QStringLiteral("file"),
                                         QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
-    parser.addOptions({tableOption, outOption, iconOption, sheetOption, selectOption, zoomOption,
+    parser.addOptions({tableOption, outOption, iconOption, sheetOption, selectOption, zoomOption, scaleOption,
                        backgroundOption, fontOption});
     parser.process(app);
 
@@ -168,6 +222,11 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     if (!parser.isSet(tableOption) || (!parser.isSet(outOption) && !parser.isSet(sheetOption))) {
         err << "picturerenderer: --table and one of --out or --sheet are needed\n";
+        return 2;
+    }
+    const int sheetScale = parser.value(scaleOption).toInt();
+    if (sheetScale != 1 && sheetScale != 2) {
+        err << "picturerenderer: --scale is 1 or 2\n";
         return 2;
     }
     if (parser.isSet(selectOption) && parser.isSet(outOption)) {
@@ -197,17 +256,7 @@ int main(int argc, char* argv[])
         }
 
         EmojiSprites emoji(parser.value(fontOption));
-        QList<QImage> images;
-        for (const PictureTarget& t : targets) {
-            try {
-                PictureCanvas canvas(t.size, emoji, kTextFamily);
-                canvas.draw(parseRecipe(t.entry->recipe));
-                images.append(canvas.result());
-                checkNotEmpty(images.last());
-            } catch (const RecipeError& e) {
-                throw RecipeError(describe(t) + QStringLiteral(": ") + e.message());
-            }
-        }
+        const QList<QImage> images = drawAll(targets, emoji, out);
         if (!parser.isSet(selectOption))
             checkAllDifferent(targets, images, out);
         if (parser.isSet(outOption))
@@ -215,6 +264,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(sheetOption)) {
             QList<SheetItem> items;
             for (qsizetype i = 0; i < targets.size(); ++i) {
+                if (targets.at(i).scale != sheetScale)
+                    continue;
                 items.append({images.at(i), targets.at(i).entry->index == QLatin1String("-")
                                                 ? targets.at(i).file
                                                 : targets.at(i).entry->index + QLatin1Char(' ') +

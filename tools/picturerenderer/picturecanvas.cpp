@@ -100,9 +100,9 @@ QPainterPath smoothPath(const QList<QPointF>& pts, bool closed)
 
 } // namespace
 
-PictureCanvas::PictureCanvas(QSize size, EmojiSprites& emoji, const QString& textFamily)
-    : m_image(size * kOversample, QImage::Format_ARGB32_Premultiplied), m_size(size), m_emoji(emoji),
-      m_textFamily(textFamily)
+PictureCanvas::PictureCanvas(QSize size, int largestScale, EmojiSprites& emoji, const QString& textFamily)
+    : m_image(size * (kOversample * largestScale), QImage::Format_ARGB32_Premultiplied), m_size(size),
+      m_largestScale(largestScale), m_emoji(emoji), m_textFamily(textFamily)
 {
     m_image.fill(Qt::transparent);
 }
@@ -124,9 +124,10 @@ void PictureCanvas::draw(const QList<RecipeStep>& steps)
     }
 }
 
-QImage PictureCanvas::result() const
+QImage PictureCanvas::result(int scale) const
 {
-    return m_image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    Q_ASSERT(scale >= 1 && scale <= m_largestScale);
+    return m_image.scaled(m_size * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -317,12 +318,15 @@ void PictureCanvas::drawEmoji(QPainter& p, const RecipeStep& step)
 
     const double size = s(arg(step, 3));
     const double scale = size / std::max(sprite.width(), sprite.height());
+    const double sx = option(step, QStringLiteral("sx"), 1.0), sy = option(step, QStringLiteral("sy"), 1.0);
+    // Output pixels at the largest scale to one pixel of the font's bitmap.
+    m_emojiEnlargement =
+        std::max(m_emojiEnlargement, scale * std::max(std::fabs(sx), std::fabs(sy)) *
+                                         EmojiSprites::spritePixelsPerFontPixel() / kOversample);
     p.translate(x(arg(step, 1)), y(arg(step, 2)));
     p.rotate(option(step, QStringLiteral("rot"), 0.0));
-    p.scale(scale * option(step, QStringLiteral("sx"), 1.0) *
-                (step.flags.contains(QStringLiteral("flip")) ? -1 : 1),
-            scale * option(step, QStringLiteral("sy"), 1.0) *
-                (step.flags.contains(QStringLiteral("vflip")) ? -1 : 1));
+    p.scale(scale * sx * (step.flags.contains(QStringLiteral("flip")) ? -1 : 1),
+            scale * sy * (step.flags.contains(QStringLiteral("vflip")) ? -1 : 1));
     p.drawImage(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
 }
 

@@ -134,24 +134,29 @@ QList<PictureEntry> readPictureTable(const QString& path)
 QList<PictureTarget> pictureTargets(const QList<PictureEntry>& entries)
 {
     QList<PictureTarget> targets;
+    const auto withTwin = [&targets](const PictureEntry& e, const QString& name, QSize size) {
+        targets.append({&e, name + QStringLiteral(".png"), size, 1});
+        targets.append({&e, name + QStringLiteral("@2x.png"), size * 2, 2});
+    };
     for (const PictureEntry& e : entries) {
         switch (e.kind) {
         case PictureKind::Food:
-            targets.append({&e, QStringLiteral("food/%1.png").arg(e.index), QSize(64, 64)});
+            withTwin(e, QStringLiteral("food/%1").arg(e.index), QSize(64, 64));
             break;
         case PictureKind::Dish:
-            targets.append({&e, QStringLiteral("dish/%1.png").arg(e.index), QSize(96, 96)});
+            withTwin(e, QStringLiteral("dish/%1").arg(e.index), QSize(96, 96));
             break;
         case PictureKind::Icon:
-            targets.append({&e, QStringLiteral("icon.png"), QSize(256, 256)});
-            targets.append({&e, QStringLiteral("icon-48.png"), QSize(48, 48)});
-            targets.append({&e, QStringLiteral("icon-128.png"), QSize(128, 128)});
+            // Three sizes of one picture: whoever shows it picks the size it needs.
+            targets.append({&e, QStringLiteral("icon.png"), QSize(256, 256), 1});
+            targets.append({&e, QStringLiteral("icon-48.png"), QSize(48, 48), 1});
+            targets.append({&e, QStringLiteral("icon-128.png"), QSize(128, 128), 1});
             break;
         case PictureKind::Splash:
-            targets.append({&e, QStringLiteral("splash.png"), QSize(145, 177)});
+            withTwin(e, QStringLiteral("splash"), QSize(145, 177));
             break;
         case PictureKind::Init:
-            targets.append({&e, QStringLiteral("init.png"), QSize(32, 32)});
+            withTwin(e, QStringLiteral("init"), QSize(32, 32));
             break;
         }
     }

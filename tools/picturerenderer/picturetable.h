@@ -30,8 +30,12 @@ struct PictureEntry
 struct PictureTarget
 {
     const PictureEntry* entry = nullptr;
-    QString file; // path relative to the output folder, also the resource alias
-    QSize size;
+    QString file;  // path relative to the output folder, also the resource alias
+    QSize size;    // in pixels
+    int scale = 1; // 2: the twin of the picture before it, for screens with two pixels to one
+
+    // The size the program shows the picture at.
+    QSize shownSize() const { return size / scale; }
 };
 
 // Reads the table; throws RecipeError (recipe.h) with the file name and line on any fault:
@@ -39,6 +43,8 @@ struct PictureTarget
 QList<PictureEntry> readPictureTable(const QString& path);
 
 // The files made from the entries, in table order. The icon gives three files (256, 48 and 128 px).
+// Every other picture NAME.png is followed by its twin NAME@2x.png, drawn twice as large, which
+// the program takes where a picture is shown with more than one screen pixel to its own pixel.
 QList<PictureTarget> pictureTargets(const QList<PictureEntry>& entries);
 
 QString kindName(PictureKind kind);

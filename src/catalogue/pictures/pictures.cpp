@@ -6,6 +6,7 @@
 static void registerPictureResources()
 {
     Q_INIT_RESOURCE(nibnib_pictures);
+    Q_INIT_RESOURCE(nibnib_twins);
 }
 
 namespace nibnib {

@@ -4,6 +4,8 @@
 //   :/pictures/icon.png         the program icon, 256 x 256 (also icon-48.png and icon-128.png)
 //   :/pictures/splash.png       the splash picture, 145 x 177
 //   :/pictures/init.png         the small decoration of the sign-in area, 32 x 32
+// Each of them but the icon has a twin NAME@2x.png of twice the size, drawn from the same recipe;
+// picturelookup.h picks the one a screen needs.
 // How each one is made: assets/pictures.tsv and assets/README.md.
 #pragma once
 

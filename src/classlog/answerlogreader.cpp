@@ -1,0 +1,368 @@
+#include "answerlogreader.h"
+
+#include "classlog/csvtext.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace nibnib {
+namespace {
+
+constexpr int FieldCount = 6;
+// No answer's line comes near this; a longer record is not one (and a quote that never closes
+// costs no more than this to find out).
+constexpr std::size_t MaxRecordBytes = 64 * 1024;
+// The log is read in pieces of this size, so that a large log never needs its whole size in memory.
+constexpr qint64 ChunkBytes = 1024 * 1024;
+
+struct ViewHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// Numbers for the names and foods, each decoded from UTF-8 once; -1 for text that is not UTF-8.
+class Pool
+{
+public:
+    explicit Pool(QStringList& texts) : m_texts(texts) {}
+    qint32 indexOf(std::string_view bytes)
+    {
+        const auto found = m_index.find(bytes);
+        if (found != m_index.end())
+            return found->second;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        qint32 index = -1;
+        if (!decoder.hasError() && !text.isEmpty()) {
+            index = qint32(m_texts.size());
+            m_texts.append(text);
+        }
+        m_index.emplace(std::string(bytes), index);
+        return index;
+    }
+
+private:
+    QStringList& m_texts;
+    std::unordered_map<std::string, qint32, ViewHash, std::equal_to<>> m_index;
+};
+
+struct Captions
+{
+    explicit Captions(QStringList& texts)
+    {
+        for (const QuizLevel level : {QuizLevel::Novice, QuizLevel::Advanced}) {
+            for (const QString& caption : targetCaptions(level)) {
+                utf8.push_back(caption.toUtf8().toStdString());
+                levels.push_back(level);
+                texts.append(caption);
+            }
+        }
+    }
+    qint32 indexOf(std::string_view bytes, QuizLevel level) const
+    {
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            if (levels[i] == level && utf8[i] == bytes)
+                return qint32(i);
+        }
+        return -1;
+    }
+    std::vector<std::string> utf8;
+    std::vector<QuizLevel> levels;
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int number(std::string_view text, std::size_t at, std::size_t length)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) {
+        if (!isDigit(text[i]))
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The stamp of "yyyy-MM-ddTHH:mm:ss"; -1 when the text is not such a time.
+qint64 stampOf(std::string_view text)
+{
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return -1;
+    const int year = number(text, 0, 4), month = number(text, 5, 2), day = number(text, 8, 2);
+    const int hour = number(text, 11, 2), minute = number(text, 14, 2), second = number(text, 17, 2);
+    if (year < 1 || !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return -1;
+    return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+}
+
+// The position after the header line when the text at pos is one (CR LF or LF), else pos.
+std::size_t afterHeader(std::string_view text, std::size_t pos)
+{
+    static const QByteArray header = answerLogHeader().mid(3).chopped(2); // no mark, no line end
+    const std::size_t lineEnd = text.find('\n', pos);
+    if (lineEnd == std::string_view::npos)
+        return pos;
+    std::string_view line = text.substr(pos, lineEnd - pos);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line == std::string_view(header.constData(), std::size_t(header.size())) ? lineEnd + 1 : pos;
+}
+
+enum class Split
+{
+    Answer,
+    Malformed,
+    NeedMore
+};
+
+// Splits one record into its fields.
+class RecordSplitter
+{
+public:
+    // The text read so far; atEnd when no more follows it.
+    RecordSplitter(std::string_view text, bool atEnd) : m_text(text), m_atEnd(atEnd) {}
+
+    // Reads the record at pos and sets next to the position after its line end. Malformed when it
+    // is not FieldCount well-formed fields ended by a line break; NeedMore when the text ends
+    // before that is known.
+    Split split(std::size_t pos, std::size_t* next)
+    {
+        m_count = 0;
+        const std::size_t end = std::min(m_text.size(), pos + MaxRecordBytes);
+        // The record runs into the end of what there is to read.
+        const Split cut = end == m_text.size() && !m_atEnd ? Split::NeedMore : Split::Malformed;
+        while (true) {
+            std::string_view field;
+            if (pos < end && m_text[pos] == '"') {
+                std::string& scratch = m_scratch[std::size_t(m_count)];
+                scratch.clear();
+                ++pos;
+                while (true) {
+                    const std::size_t quote = m_text.substr(0, end).find('"', pos);
+                    if (quote == std::string_view::npos)
+                        return cut; // the quotes do not close
+                    scratch.append(m_text.substr(pos, quote - pos));
+                    pos = quote + 1;
+                    if (pos < end && m_text[pos] == '"') {
+                        scratch.push_back('"');
+                        ++pos;
+                        continue;
+                    }
+                    break;
+                }
+                field = scratch;
+            } else {
+                const std::size_t start = pos;
+                while (pos < end) {
+                    const char c = m_text[pos];
+                    if (c == ',' || c == '\n' || c == '\r')
+                        break;
+                    if (c == '"')
+                        return Split::Malformed; // a quote inside a bare field
+                    ++pos;
+                }
+                field = m_text.substr(start, pos - start);
+            }
+            m_fields[std::size_t(m_count)] = field;
+            ++m_count;
+            if (pos >= end)
+                return cut; // no line end (yet): a torn last line when the text ends here
+            const char c = m_text[pos];
+            if (c == ',') {
+                if (m_count == FieldCount)
+                    return Split::Malformed; // too many fields
+                ++pos;
+                continue;
+            }
+            if (c == '\r') {
+                if (pos + 1 >= end)
+                    return cut;
+                if (m_text[pos + 1] != '\n')
+                    return Split::Malformed;
+                ++pos;
+            }
+            if (m_text[pos] != '\n')
+                return Split::Malformed;
+            *next = pos + 1;
+            return m_count == FieldCount ? Split::Answer : Split::Malformed;
+        }
+    }
+
+    std::string_view field(int i) const { return m_fields[std::size_t(i)]; }
+
+private:
+    std::string_view m_text;
+    bool m_atEnd;
+    std::array<std::string_view, FieldCount> m_fields{};
+    std::array<std::string, FieldCount> m_scratch{};
+    int m_count = 0;
+};
+
+// Reads the log piece by piece; the answers come out the same however the bytes are cut.
+class LogParser
+{
+public:
+    LogParser() : m_pupils(m_data.pupils), m_foods(m_data.foods), m_captions(m_data.captions) {}
+
+    // Reads the answers in text (what is left of the last piece, then the new one) and gives how
+    // many of its bytes are done with; the rest is to be given again with the next piece.
+    std::size_t feed(std::string_view text, bool atEnd)
+    {
+        static const std::string NoviceText = QStringLiteral("初級").toStdString();
+        static const std::string AdvancedText = QStringLiteral("上級").toStdString();
+        std::size_t pos = 0;
+        if (m_skipping) {
+            // The rest of a long line that did not read.
+            const std::size_t lineEnd = text.find('\n');
+            if (lineEnd == std::string_view::npos)
+                return text.size();
+            pos = lineEnd + 1;
+            m_skipping = false;
+        }
+        if (m_atStart) {
+            const std::size_t mark = text.starts_with(Utf8Bom) ? 3 : 0;
+            if (!atEnd && text.find('\n', mark) == std::string_view::npos && text.size() < MaxRecordBytes)
+                return 0; // the first line is not all there yet
+            pos = afterHeader(text, mark);
+            m_atStart = false;
+        }
+        RecordSplitter splitter(text, atEnd);
+        while (pos < text.size()) {
+            if (text[pos] == '\n') {
+                ++pos;
+                continue;
+            }
+            if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+                pos += 2;
+                continue;
+            }
+            if (text[pos] == '\r' && pos + 1 == text.size() && !atEnd)
+                return pos;
+            std::size_t next = 0;
+            const Split split = splitter.split(pos, &next);
+            if (split == Split::NeedMore)
+                return pos;
+            LoggedAnswer answer;
+            bool ok = split == Split::Answer;
+            if (ok) {
+                answer.stamp = stampOf(splitter.field(0));
+                const std::string_view level = splitter.field(2);
+                ok = answer.stamp >= 0 && (level == NoviceText || level == AdvancedText);
+                if (ok) {
+                    answer.level = level == NoviceText ? QuizLevel::Novice : QuizLevel::Advanced;
+                    answer.chosen = m_captions.indexOf(splitter.field(4), answer.level);
+                    answer.right = m_captions.indexOf(splitter.field(5), answer.level);
+                    ok = answer.chosen >= 0 && answer.right >= 0;
+                }
+                if (ok) {
+                    answer.pupil = m_pupils.indexOf(splitter.field(1));
+                    answer.food = m_foods.indexOf(splitter.field(3));
+                    ok = answer.pupil >= 0 && answer.food >= 0;
+                }
+            }
+            if (ok) {
+                m_data.answers.push_back(answer);
+                pos = next;
+                continue;
+            }
+            // Not an answer: go on with the next line after the one the record began on, so that
+            // a torn line with an open quote never swallows the answers that follow it.
+            const std::size_t lineEnd = text.find('\n', pos);
+            if (lineEnd == std::string_view::npos && !atEnd && text.size() - pos < MaxRecordBytes)
+                return pos; // decided again when the line is all there
+            ++m_data.skippedLines;
+            if (lineEnd == std::string_view::npos) {
+                m_skipping = !atEnd;
+                return text.size();
+            }
+            pos = lineEnd + 1;
+        }
+        return pos;
+    }
+
+    AnswerLogData take() { return std::move(m_data); }
+    void reserve(std::size_t answers) { m_data.answers.reserve(answers); }
+
+private:
+    AnswerLogData m_data;
+    Pool m_pupils;
+    Pool m_foods;
+    Captions m_captions;
+    bool m_atStart = true;
+    bool m_skipping = false; // in a line that did not read, whose end is still to come
+};
+
+} // namespace
+
+qint64 answerStamp(const QDateTime& time)
+{
+    return stampOf(answerLogTime(time).toStdString());
+}
+
+AnswerLogData parseAnswerLog(QByteArrayView bytes)
+{
+    LogParser parser;
+    parser.reserve(std::size_t(bytes.size() / 96));
+    parser.feed(std::string_view(bytes.data(), std::size_t(bytes.size())), true);
+    return parser.take();
+}
+
+AnswerLogRead readAnswerLog(const QString& folder)
+{
+    AnswerLogRead result;
+    const QFileInfo info(QDir(folder).filePath(answerLogFileName()));
+    if (!info.exists())
+        return result;
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.status = AnswerLogStatus::Unreadable;
+        return result;
+    }
+    // Only what is there now: lines a class appends meanwhile wait for the next reading.
+    const qint64 size = file.size();
+    if (size > MaxAnswerLogBytes) {
+        result.status = AnswerLogStatus::TooLarge;
+        return result;
+    }
+    LogParser parser;
+    parser.reserve(std::size_t(size / 96));
+    QByteArray buffer(qsizetype(ChunkBytes + MaxRecordBytes), Qt::Uninitialized);
+    qsizetype kept = 0; // bytes of the last piece still to be read
+    qint64 left = size;
+    while (true) {
+        const qint64 want = std::min<qint64>(left, ChunkBytes);
+        const qint64 got = file.read(buffer.data() + kept, want);
+        if (got < 0 || file.error() != QFileDevice::NoError) {
+            result.status = AnswerLogStatus::Unreadable;
+            return result;
+        }
+        left -= got;
+        const bool atEnd = got < want || left == 0;
+        const std::size_t length = std::size_t(kept + got);
+        const std::size_t done = parser.feed(std::string_view(buffer.constData(), length), atEnd);
+        if (atEnd)
+            break;
+        // Less than MaxRecordBytes: the parser only leaves a record that may still be an answer.
+        kept = qsizetype(length - done);
+        std::memmove(buffer.data(), buffer.constData() + done, std::size_t(kept));
+    }
+    result.status = AnswerLogStatus::Ok;
+    result.data = parser.take();
+    return result;
+}
+
+} // namespace nibnib

@@ -1,0 +1,69 @@
+#pragma once
+// Reading the answer log for the teacher: tolerant of whatever a shared folder may hold. A line
+// that does not read as an answer (a torn last line, an edit in a spreadsheet gone wrong, bytes
+// that are not UTF-8) is skipped; nothing in the file stops the reading. The log is read without
+// its lock, so a class appending meanwhile never waits for the teacher.
+//
+// The result is compact: each name, food and caption is kept once and the answers refer to them
+// by number, so that a school year of answers reads and counts in a moment.
+
+#include "classlog/answerlog.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace nibnib {
+
+// A file larger than this is far more than a school year of answers and is not read.
+inline constexpr qint64 MaxAnswerLogBytes = qint64(256) * 1024 * 1024;
+
+// A local date and time as the number yyyyMMddhhmmss, which orders as the times do.
+qint64 answerStamp(const QDateTime& time);
+
+struct LoggedAnswer
+{
+    qint64 stamp = 0;  // answerStamp of its time
+    qint32 pupil = 0;  // index into AnswerLogData::pupils
+    qint32 food = 0;   // index into foods
+    qint32 chosen = 0; // index into captions
+    qint32 right = 0;
+    QuizLevel level = QuizLevel::Novice;
+
+    bool isMistake() const { return chosen != right; }
+};
+
+struct AnswerLogData
+{
+    QStringList pupils;   // in order of first appearance
+    QStringList foods;    // in order of first appearance
+    QStringList captions; // the targets' captions, 初級 then 上級 (see targetCaptions)
+    std::vector<LoggedAnswer> answers;
+    qsizetype skippedLines = 0; // lines that did not read as an answer (blank lines not counted)
+};
+
+// Reads the log's bytes: byte order mark optional, CR LF or LF, fields quoted as RFC 4180 has it
+// (commas, quotes and line breaks inside quotes). A line is an answer when it has the six fields,
+// a time "yyyy-MM-ddTHH:mm:ss", a name and a food, 初級 or 上級, and two of that level's target
+// captions. The last line counts only when it ends with a line break: without one it may have
+// been cut off while it was written. The header line is passed over.
+AnswerLogData parseAnswerLog(QByteArrayView bytes);
+
+enum class AnswerLogStatus
+{
+    Ok,
+    Missing,
+    Unreadable,
+    TooLarge
+};
+
+struct AnswerLogRead
+{
+    AnswerLogStatus status = AnswerLogStatus::Missing;
+    AnswerLogData data;
+};
+
+AnswerLogRead readAnswerLog(const QString& folder);
+
+} // namespace nibnib

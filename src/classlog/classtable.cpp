@@ -1,0 +1,107 @@
+#include "classtable.h"
+
+#include "classlog/csvtext.h"
+#include "menu/menuscoring.h"
+#include "quiz/streakfile.h"
+#include "records/menurecordfile.h"
+#include "records/recordfileio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace nibnib {
+namespace {
+
+QString championOf(const QByteArray& streakFileBytes)
+{
+    const std::optional<StreakRecordLine> record = readStreakRecord(streakFileBytes);
+    if (!record || !streakCount(record->countField))
+        return {};
+    return record->nameField;
+}
+
+} // namespace
+
+std::optional<int> menuPoints(const std::array<QString, MenuSlots>& dishes)
+{
+    BestMenuTable table;
+    bool any = false;
+    for (int slot = 0; slot < MenuSlots; ++slot) {
+        if (dishes[std::size_t(slot)].isEmpty())
+            continue;
+        any = true;
+        table.putDish(slot, dishes[std::size_t(slot)]);
+    }
+    if (!any)
+        return std::nullopt;
+    return scoreMenu(table).total * 10;
+}
+
+QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray& streakFileBytes)
+{
+    const MenuRecordFile file = parseMenuRecordFile(menuFileBytes);
+    const QString champion = championOf(streakFileBytes);
+    QList<PupilSummary> pupils;
+    bool championFound = false;
+    for (int row = 1; row < file.rowCount; ++row) {
+        // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
+        if (!file.holdsPupil(row))
+            continue;
+        const MenuRecordRow& record = file.rows[std::size_t(row)];
+        PupilSummary pupil;
+        pupil.name = record[0];
+        pupil.bestRun = bestRunFromText(record[1]);
+        for (int slot = 0; slot < MenuSlots; ++slot)
+            pupil.menu[std::size_t(slot)] = record[std::size_t(slot) + 2];
+        pupil.score = menuPoints(pupil.menu);
+        if (!championFound && !champion.isEmpty() && pupil.name == champion)
+            pupil.champion = championFound = true;
+        pupils.append(pupil);
+    }
+    return pupils;
+}
+
+ClassTableRead readClassTable(const QString& folder)
+{
+    ClassTableRead result;
+    if (!QFileInfo(folder).isDir()) {
+        result.status = ClassTableStatus::FolderMissing;
+        result.path = folder;
+        return result;
+    }
+    QByteArray bytes[2];
+    const QString names[2] = {QStringLiteral("Nibnib.ini"), QStringLiteral("Nibnib.dat")};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = QDir(folder).filePath(names[i]);
+        RecordFileBytes read = readRecordFile(path);
+        if (read.status != ReadStatus::Ok) {
+            result.status = read.status == ReadStatus::Missing ? ClassTableStatus::FileMissing
+                                                               : ClassTableStatus::FileUnreadable;
+            result.path = path;
+            return result;
+        }
+        bytes[i] = std::move(read.bytes);
+    }
+    result.pupils = classTable(bytes[0], bytes[1]);
+    return result;
+}
+
+QByteArray classTableCsv(const QList<PupilSummary>& pupils)
+{
+    QList<QStringList> rows;
+    for (const PupilSummary& pupil : pupils) {
+        QStringList row{pupil.name, QString::number(pupil.bestRun)};
+        for (const QString& dish : pupil.menu)
+            row.append(dish);
+        row.append(pupil.score ? QString::number(*pupil.score) : QString());
+        row.append(pupil.champion ? QStringLiteral("★") : QString());
+        rows.append(row);
+    }
+    return csvDocument({QStringLiteral("氏名"), QStringLiteral("最高記録"), QStringLiteral("メニュー１"),
+                        QStringLiteral("メニュー２"), QStringLiteral("メニュー３"),
+                        QStringLiteral("メニュー４"), QStringLiteral("メニュー５"), QStringLiteral("得点"),
+                        QStringLiteral("チャンピオン")},
+                       rows);
+}
+
+} // namespace nibnib

@@ -1,0 +1,36 @@
+#include "csvtext.h"
+
+namespace nibnib {
+
+QString csvField(const QString& text)
+{
+    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                        text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!quoted)
+        return text;
+    QString field = text;
+    field.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+QByteArray csvRecord(const QStringList& fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += csvField(fields.at(i));
+    }
+    return line.toUtf8() + "\r\n";
+}
+
+QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows)
+{
+    QByteArray bytes(Utf8Bom);
+    bytes += csvRecord(header);
+    for (const QStringList& row : rows)
+        bytes += csvRecord(row);
+    return bytes;
+}
+
+} // namespace nibnib

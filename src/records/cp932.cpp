@@ -1,0 +1,145 @@
+#include "cp932.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <utility>
+
+namespace nibnib {
+
+namespace {
+
+// Characters a Linux input method gives where the CP932 table has a twin of its own.
+constexpr std::pair<char16_t, char16_t> Cp932Twins[] = {
+    {u'\u301C', u'\uFF5E'}, // WAVE DASH → FULLWIDTH TILDE
+    {u'\u2212', u'\uFF0D'}, // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
+    {u'\u2016', u'\u2225'}, // DOUBLE VERTICAL LINE → PARALLEL TO
+    {u'\u00A2', u'\uFFE0'}, // CENT SIGN → FULLWIDTH CENT SIGN
+    {u'\u00A3', u'\uFFE1'}, // POUND SIGN → FULLWIDTH POUND SIGN
+    {u'\u00AC', u'\uFFE2'}, // NOT SIGN → FULLWIDTH NOT SIGN
+};
+
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QByteArray encodeRaw(const QString& text, bool* ok)
+{
+    QStringEncoder encoder("Shift_JIS");
+    QByteArray bytes = encoder.encode(text);
+    bool good = encoder.isValid() && !encoder.hasError();
+    // Guard against a converter's one-way fallbacks (¥ written as \ and the like): only what
+    // comes back unchanged is really held.
+    if (good) {
+        QStringDecoder decoder("Shift_JIS");
+        const QString back = decoder.decode(bytes);
+        good = !decoder.hasError() && back == text;
+    }
+    if (ok)
+        *ok = good;
+    return bytes;
+}
+
+} // namespace
+
+QString toCp932Twins(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        for (const auto& [from, to] : Cp932Twins) {
+            if (c.unicode() == from) {
+                c = QChar(to);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QString decodeCp932(const QByteArray& bytes)
+{
+    QStringDecoder decoder("Shift_JIS");
+    return decoder.decode(bytes);
+}
+
+std::optional<QString> decodeCp932Strict(const QByteArray& bytes)
+{
+    // Stateless: a lead byte at the end without its second byte is an error too.
+    QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool allAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QByteArray encodeCp932(const QString& text, bool* ok)
+{
+    return encodeRaw(toCp932Twins(text), ok);
+}
+
+bool cp932CanHold(const QString& text)
+{
+    bool ok = false;
+    encodeCp932(text, &ok);
+    return ok;
+}
+
+// Which reading a record file gets:
+// - a UTF-8 byte order mark: UTF-8 (only editors put it there);
+// - all bytes ASCII: CP932 (both readings are the same text, and CP932 is what is written);
+// - not valid UTF-8: CP932. Japanese CP932 text is almost never valid UTF-8: the lead bytes of
+//   kanji and kana (0x81-0x9F, 0xE0-0xEF) are followed by bytes that UTF-8 does not allow there,
+//   and the header's first byte (0x8E) cannot begin a UTF-8 character at all;
+// - valid UTF-8 that is not valid CP932: UTF-8;
+// - valid as both: UTF-8 when it holds a character of three or four UTF-8 bytes (every kana and
+//   kanji, hangul, emoji). The CP932 files that are also valid UTF-8 hold half-width katakana
+//   such as "ﾃｽ" ("ý" in UTF-8): as UTF-8 they give characters of two bytes at most.
+// Single lines of a CP932 file are read by the same rule (see menurecordfile.cpp).
+bool readsAsUtf8(const QByteArray& bytes)
+{
+    if (allAscii(bytes))
+        return false;
+    const std::optional<QString> utf8 = decodeUtf8Strict(bytes);
+    if (!utf8)
+        return false;
+    if (!decodeCp932Strict(bytes))
+        return true;
+    for (const QChar c : *utf8) {
+        if (c.unicode() > 0x7FF)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> utf8RecordBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith(Utf8Bom))
+        return bytes.mid(Utf8Bom.size());
+    if (readsAsUtf8(bytes))
+        return bytes;
+    return std::nullopt;
+}
+
+QString decodeRecordText(const QByteArray& bytes)
+{
+    if (const std::optional<QByteArray> utf8 = utf8RecordBytes(bytes))
+        return QString::fromUtf8(*utf8);
+    return decodeCp932(bytes);
+}
+
+} // namespace nibnib
