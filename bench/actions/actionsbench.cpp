@@ -9,7 +9,7 @@
 // disk's steps are also timed alone. The goal, under 1 ms of CPU per action, is judged in memory.
 //
 //   bench_actions [repetitions]     (default 300)
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"

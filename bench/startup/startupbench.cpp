@@ -6,9 +6,9 @@
 // folder, so every run pays for loading libraries, fonts and pictures as a pupil's start does.
 // Run it on a real display (or under xvfb-run) for figures that include the window system.
 
-#include "app/classroom.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
+#include "classroom/classroom.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

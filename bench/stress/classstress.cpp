@@ -11,7 +11,7 @@
 //   nibnib_class_stress --pc FOLDER NAME SECONDS SEED
 //       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices") and
 //       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms).
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "quiz/streakfile.h"
 #include "records/menurecordfile.h"

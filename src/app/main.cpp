@@ -1,7 +1,7 @@
-#include "app/classroom.h"
-#include "app/mainwindow.h"
-#include "app/seams.h"
-#include "app/startup.h"
+#include "classroom/classroom.h"
+#include "shell/mainwindow.h"
+#include "classroom/seams.h"
+#include "shell/startup.h"
 #include "classlog/classcli.h"
 
 #include <QApplication>

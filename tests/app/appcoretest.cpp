@@ -1,8 +1,8 @@
 // Start values, file look-up, record paths, window placement and page locking, without a window.
-#include "app/classroom.h"
-#include "app/pagelock.h"
-#include "app/placement.h"
-#include "app/sharedstate.h"
+#include "classroom/classroom.h"
+#include "classroom/pagelock.h"
+#include "classroom/placement.h"
+#include "classroom/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

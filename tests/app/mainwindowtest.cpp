@@ -1,7 +1,7 @@
 // The real main window: its frame, pages, menus, placement, page locking and the introduction page.
-#include "app/filledshape.h"
-#include "app/placement.h"
-#include "app/startup.h"
+#include "shell/filledshape.h"
+#include "classroom/placement.h"
+#include "shell/startup.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"

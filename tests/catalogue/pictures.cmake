@@ -1,4 +1,4 @@
-# The compiled-in pictures (src/catalogue/pictures). Included from the test tree.
+# The compiled-in pictures (src/pictures). Included from the test tree.
 if(COMMAND nibnib_add_test)
   nibnib_add_test(picturestest SOURCES ${CMAKE_CURRENT_LIST_DIR}/picturestest.cpp LIBS Qt6::Gui nibnib_pictures
                   LABELS catalogue WIDGETS)

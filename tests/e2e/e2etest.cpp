@@ -1,8 +1,8 @@
 // The classroom road, end to end, in a real window: a teacher sets up an empty folder, a pupil
 // signs in, clears boards by clicks and by dragging, becomes champion, scores a best menu; the
 // program is started again and everything is back. The record files are checked byte for byte.
-#include "app/placement.h"
-#include "app/startup.h"
+#include "classroom/placement.h"
+#include "shell/startup.h"
 #include "catalogue/foodcatalogue.h"
 #include "support/testsupport.h"
 

@@ -8,7 +8,7 @@
 //   the file holds a lower run or no record that can be read, it is replaced by the pupil's
 //   record, in CP932 and readable again; otherwise (a higher or equal run, or a file far too
 //   large to be read) the file keeps its bytes and the champion shown is the one read, or none.
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "fuzzcheck.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"

@@ -5,8 +5,8 @@
 
 #include "support/testsupport.h"
 
-#include "app/classroom.h"
-#include "app/mainwindow.h"
+#include "classroom/classroom.h"
+#include "shell/mainwindow.h"
 #include "catalogue/dishcatalogue.h"
 #include "pictures.h"
 

@@ -1,7 +1,7 @@
 // The best menu's rules without a window: placing and removing dishes, the nutrient message,
 // scoring with its caps, the hint counts and texts, and what scoring stores in the records.
 
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
 #include "menu/menuscoring.h"
 #include "support/classroomprobe.h"

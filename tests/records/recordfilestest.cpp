@@ -1,7 +1,7 @@
 // The menu record file through the classroom's operations: loading, merge-saving, creating,
 // signing in and changing the data folder, with byte-exact files, including files and folders
 // that fail.
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 #include "records/recordfileio_p.h"

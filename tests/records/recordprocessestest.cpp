@@ -1,6 +1,6 @@
 // Several programs saving into one shared data folder at once, and programs killed in the
 // middle of a save: no pupil is lost or doubled and the file is always whole.
-#include "app/notices.h"
+#include "classroom/notices.h"
 #include "records/menurecordfile.h"
 #include "support/testsupport.h"
 

@@ -8,7 +8,7 @@
 //                                                  prints "ready" once signed in and
 //                                                  "saved" after each save
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 #include "support/classroomprobe.h"
 
 #include <cstdio>

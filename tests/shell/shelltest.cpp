@@ -1,6 +1,6 @@
 // The splash window, the About box and the help command, through the real main window.
-#include "app/helpviewer.h"
-#include "app/shellwindows.h"
+#include "shell/helpviewer.h"
+#include "shell/shellwindows.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
 #include "menu/menuscoring.h"

@@ -2,7 +2,7 @@
 // What a test sets up in the records that no verb reaches: rows already in the table, a row
 // number, a run stored in the table by another program.
 
-#include "app/classroom.h"
+#include "classroom/classroom.h"
 
 namespace nibnib::test {
 

@@ -2,9 +2,9 @@
 // Shared pieces of the tests: a data folder of their own, fixed chance, counted beeps, and the
 // real main window built the way start-up builds it.
 
-#include "app/classroom.h"
-#include "app/mainwindow.h"
-#include "app/seams.h"
+#include "classroom/classroom.h"
+#include "shell/mainwindow.h"
+#include "classroom/seams.h"
 #include "support/classroomprobe.h"
 
 #include <QByteArray>

@@ -1,0 +1,135 @@
+// Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
+// differs between them is the data in QuizLevelRules.
+#include "classroom/classroom.h"
+#include "quiz/scoreboard.h"
+#include "quiz/streakfile.h"
+#include "records/recordfileio.h"
+
+namespace nibnib {
+
+namespace {
+
+// Reads the streak record file into the shared state: the split fields, then the count and the
+// champion's name. A file that holds no record that can be read (empty, the header only, a count
+// that is no number) has no champion: run 0 and no name, so that the next record replaces it.
+// False when the file cannot be read at all (a folder, far too large): then it is never written.
+bool readChampion(SharedState& s, const QString& path)
+{
+    s.ChampionStreak = 0;
+    s.ChampionName.clear();
+    const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
+    if (file.status != ReadStatus::Ok)
+        return false;
+    const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
+    if (!record)
+        return true;
+    s.StreakRecord[1][0] = record->nameField;
+    s.StreakRecord[1][1] = record->countField;
+    const std::optional<qint16> count = streakCount(record->countField);
+    if (!count)
+        return true;
+    s.ChampionStreak = *count;
+    s.ChampionName = record->nameField;
+    return true;
+}
+
+// Reads the streak record file and, when the pupil's best run beats the record, makes the pupil
+// the champion. Reading needs no lock (a rewrite replaces the file whole); the comparison that
+// leads to a rewrite is made again under the file's lock, so two programs sharing the folder
+// never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
+// the champion then stays as it was read.
+void refreshChampion(SharedState& s, const QString& pupilName)
+{
+    const QString path = s.streakFilePath();
+    if (!FileExists(path))
+        return; // nothing is created here
+    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
+        return; // an equal run does not take the record
+    if (pupilName.isEmpty())
+        return; // nobody is signed in: the run is nobody's record
+    const RecordFileLock lock(path);
+    if (lock.heldElsewhere())
+        return; // another program may be writing a higher record
+    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
+        return;
+    bool encoded = false;
+    const QByteArray bytes = encodeCp932(streakFileText(pupilName, s.PlayerBestStreak), &encoded);
+    if (!encoded || !writeRecordFile(path, bytes))
+        return;
+    s.ChampionName = pupilName;
+    s.ChampionStreak = s.PlayerBestStreak;
+}
+
+} // namespace
+
+void Classroom::recordChampionIfBeaten(QuizLevel level)
+{
+    m_state.ChampionName.clear();
+    // A new record goes to the pupil who signed in, even when the name box has been typed in
+    // since; the name box's text never does (it may hold a name the file cannot keep).
+    refreshChampion(m_state, m_records.signedInName);
+    session(level).showScore(scoreboardLine(m_run.current, m_run.best, m_champion.name, m_champion.run));
+    Q_EMIT quizChanged(level);
+}
+
+void Classroom::deal(QuizLevel level)
+{
+    session(level).deal(*m_random);
+    recordChampionIfBeaten(level);
+}
+
+void Classroom::pickUp(QuizLevel level, int slot)
+{
+    if (session(level).pickUp(slot))
+        Q_EMIT quizChanged(level);
+}
+
+void Classroom::putDown(QuizLevel level, int target)
+{
+    switch (session(level).putDown(target)) {
+    case PutDownResult::Ignored:
+        return;
+    case PutDownResult::Right:
+        break;
+    case PutDownResult::BoardCleared:
+        // A clean board cleared: the run grows by one board.
+        if (m_run.extend())
+            storeBestRun();
+        recordChampionIfBeaten(level);
+        break;
+    case PutDownResult::Wrong:
+        if (m_beeper) {
+            m_beeper->beep();
+            m_beeper->beep();
+        }
+        m_run.breakRun();
+        recordChampionIfBeaten(level);
+        break;
+    }
+    Q_EMIT quizChanged(level);
+}
+
+void Classroom::storeBestRun()
+{
+    const int row = m_state.CurrentPlayerRow;
+    if (row >= 1 && row < MenuRecordRows) {
+        m_state.MenuRecords[row][1] = QString::number(m_run.best);
+        saveRecords();
+    }
+}
+
+void Classroom::putBack(QuizLevel level)
+{
+    if (session(level).putBack())
+        Q_EMIT quizChanged(level);
+}
+
+void Classroom::finishQuiz(QuizLevel level)
+{
+    deal(level);
+    const auto& pages = quizRules(level).pagesOnFinish;
+    m_pages.finish({pages[0], pages[1], pages[2]});
+    Q_EMIT pagesChanged();
+}
+
+} // namespace nibnib

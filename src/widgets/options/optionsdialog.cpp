@@ -1,0 +1,264 @@
+#include "optionsdialog.h"
+
+#include "classroom/classroom.h"
+#include "shell/uiutil.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace nibnib {
+namespace {
+
+// The dialog's texts.
+constexpr char16_t Caption[] = u"ｵﾌﾟｼｮﾝ";
+constexpr char16_t FrameCaption[] = u"ファイルの場所を決めてください";
+constexpr char16_t DriveLabel[] = u"Drive";
+constexpr char16_t DirLabel[] = u"Path";
+constexpr char16_t ChosenFolderLabel[] = u"ファイルの場所：";
+constexpr char16_t OkCaption[] = u"OK";
+constexpr char16_t CancelCaption[] = u"ｷｬﾝｾﾙ";
+
+OptionsDialog::VolumeSource& volumeSource()
+{
+    static OptionsDialog::VolumeSource source;
+    return source;
+}
+
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+Volume toVolume(const QStorageInfo& info)
+{
+    Volume volume;
+    volume.rootPath = info.rootPath();
+    volume.name = info.name();
+    volume.fileSystemType = info.fileSystemType();
+    // A single file mounted on its own (containers do that with /etc/hosts) holds no folder.
+    volume.valid = info.isValid() && QFileInfo(info.rootPath()).isDir();
+    volume.ready = info.isReady();
+    volume.readOnly = info.isReadOnly();
+    return volume;
+}
+
+} // namespace
+
+void OptionsDialog::setVolumeSource(VolumeSource source)
+{
+    volumeSource() = std::move(source);
+}
+
+QList<Volume> OptionsDialog::mountedVolumes()
+{
+    if (volumeSource())
+        return volumeSource()();
+    QList<Volume> volumes;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes())
+        volumes.append(toVolume(info));
+    return volumes;
+}
+
+OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_classroom(classroom)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(text(Caption));
+    setModal(true);
+    setFixedSize(twipsToPixels(6150), twipsToPixels(5040));
+
+    auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"), {120, 240, 5895, 3975});
+    place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"), {1320, 240, 855, 255});
+    m_drive = place(new QComboBox(frame), QStringLiteral("NibnibOptionFormDrive"), {1560, 600, 3255, 300});
+    m_drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    place(new QLabel(text(DirLabel), frame), QStringLiteral("NibnibOptionFormDirLabel"), {1320, 960, 735, 255});
+
+    m_model = new QFileSystemModel(this);
+    m_model->setObjectName(QStringLiteral("NibnibOptionFormDirModel"));
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_model->setReadOnly(true);
+    m_dir = place(new QTreeView(frame), QStringLiteral("NibnibOptionFormDir"), {1560, 1320, 3255, 1770});
+    m_dir->setModel(m_model);
+    m_dir->setHeaderHidden(true);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_dir->hideColumn(column);
+    m_dir->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dir->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dir->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_dir->header()->setStretchLastSection(false);
+
+    m_label = place(new QLabel(text(ChosenFolderLabel), frame), QStringLiteral("NibnibOptionLabel"), {240, 3360, 5535, 495});
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* ok = place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
+    auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"), {4800, 4440, 1095, 375});
+    // Only Esc has a role here (Cancel); Enter in the folder list opens folders, not the dialog.
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancel_Click);
+
+    fillDriveList();
+    connect(m_drive, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_quiet)
+            NibnibOptionFormDrive_Change();
+    });
+    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { folderListCurrentChanged(current); });
+    // The folders are read in the background: once a folder on the way to the current one has
+    // been read, bring the current folder into view again.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &OptionsDialog::showCurrentFolder);
+
+    Form_Load();
+}
+
+void OptionsDialog::fillDriveList()
+{
+    // The volume that holds the data folder now (the current folder while none is set) is
+    // always offered, so the dialog can show it.
+    const QString dataDirectory = m_classroom.dataFolder();
+    const QStorageInfo holder(dataDirectory.isEmpty() ? QDir::currentPath() : dataDirectory);
+    m_volumes = DataFolder::driveVolumes(mountedVolumes(), toVolume(holder));
+    const QSignalBlocker blocker(m_drive);
+    m_drive->clear();
+    for (const Volume& volume : m_volumes)
+        m_drive->addItem(DataFolder::driveText(volume), volume.rootPath);
+}
+
+QString OptionsDialog::rootForFolder(const QString& path) const
+{
+    // The folder list shows the volume chosen in the drive list; a folder elsewhere (the data
+    // folder after the teacher cancelled a change of drive) is shown within its own volume.
+    const QString driveRoot = m_drive->currentData().toString();
+    if (!driveRoot.isEmpty() && !DataFolder::volumeRootFor({Volume{driveRoot, {}, {}}}, path).isEmpty())
+        return driveRoot;
+    const QString own = DataFolder::volumeRootFor(m_volumes, path);
+    return own.isEmpty() ? QStorageInfo(path).rootPath() : own;
+}
+
+void OptionsDialog::Form_Load()
+{
+    const Classroom& classroom = m_classroom;
+    m_chosenFolder = DataFolder::chosenFolder(classroom.dataFolder());
+
+    // Until a teacher has chosen a drive or a folder, the lists show the data folder without
+    // reporting a change (the data folder starts as the program's current folder).
+    const int holder = m_drive->findData(DataFolder::volumeRootFor(m_volumes, classroom.dataFolder()));
+    setDrive(holder, true);
+    setFolderListPath(classroom.dataFolder(), true);
+
+    if (!classroom.dataDrive().isEmpty()) {
+        const int remembered = m_drive->findText(classroom.dataDrive());
+        if (remembered >= 0)
+            setDrive(remembered, false);
+        setFolderListPath(classroom.dataFolder(), false);
+    }
+    ShowChosenFolder();
+}
+
+void OptionsDialog::setDrive(int index, bool quiet)
+{
+    if (index < 0 || index == m_drive->currentIndex())
+        return;
+    // Unless quiet, the list's signal runs the drive change handler.
+    m_quiet = quiet;
+    m_drive->setCurrentIndex(index);
+    m_quiet = false;
+}
+
+void OptionsDialog::setFolderListPath(const QString& path, bool quiet)
+{
+    const QString folder = DataFolder::chosenFolder(path);
+    const QString root = rootForFolder(folder);
+    m_quiet = true;
+    if (m_model->rootPath() != root || m_dir->rootIndex() != m_model->index(root)) {
+        m_model->setRootPath(root);
+        m_dir->setRootIndex(m_model->index(root));
+    }
+    const QModelIndex index = m_model->index(folder);
+    if (index.isValid() && index != m_dir->rootIndex()) {
+        for (QModelIndex parent = index.parent(); parent.isValid() && parent != m_dir->rootIndex();
+             parent = parent.parent())
+            m_dir->expand(parent);
+        m_dir->setCurrentIndex(index);
+        showCurrentFolder();
+    } else {
+        m_dir->setCurrentIndex(QModelIndex());
+        m_dir->clearSelection();
+    }
+    m_quiet = false;
+    const bool changed = folder != m_folderListPath;
+    m_folderListPath = folder;
+    if (changed && !quiet)
+        NibnibOptionFormDir_Change();
+}
+
+void OptionsDialog::showCurrentFolder()
+{
+    const QModelIndex current = m_dir->currentIndex();
+    if (!current.isValid())
+        return;
+    m_dir->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    // Horizontally, from the folder's own branch mark on, so its name is not cut at the left.
+    QScrollBar* bar = m_dir->horizontalScrollBar();
+    bar->setValue(bar->value() + m_dir->visualRect(current).left() - m_dir->indentation());
+}
+
+void OptionsDialog::folderListCurrentChanged(const QModelIndex& current)
+{
+    if (m_quiet)
+        return;
+    const QString path = current.isValid() ? m_model->filePath(current) : m_model->rootPath();
+    const QString folder = DataFolder::chosenFolder(path);
+    if (folder == m_folderListPath)
+        return;
+    m_folderListPath = folder;
+    NibnibOptionFormDir_Change();
+}
+
+void OptionsDialog::NibnibOptionFormDrive_Change()
+{
+    m_chosenDriveRoot = m_drive->currentData().toString();
+    m_classroom.chooseDrive(m_drive->currentText());
+    // The root of the new drive, shown as the folder list's path without its trailing separator.
+    m_chosenFolder = DataFolder::chosenFolder(m_chosenDriveRoot);
+    setFolderListPath(m_chosenDriveRoot, false);
+    ShowChosenFolder();
+}
+
+void OptionsDialog::NibnibOptionFormDir_Change()
+{
+    m_classroom.chooseDrive(m_drive->currentText());
+    m_chosenFolder = m_folderListPath;
+    ShowChosenFolder();
+}
+
+void OptionsDialog::ShowChosenFolder()
+{
+    m_label->setText(text(ChosenFolderLabel) + QDir::toNativeSeparators(m_chosenFolder));
+}
+
+void OptionsDialog::cmdOK_Click()
+{
+    m_classroom.chooseFolder(m_chosenFolder);
+    accept();
+}
+
+void OptionsDialog::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace nibnib

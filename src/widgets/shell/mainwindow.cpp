@@ -1,0 +1,208 @@
+#include "mainwindow.h"
+
+#include "classroom/classroom.h"
+#include "shell/intropage.h"
+#include "shell/lazypage.h"
+#include "classroom/placement.h"
+#include "shell/shellwindows.h"
+#include "classroom/version.h"
+#include "pictures.h"
+#include "menu/bestmenupage.h"
+#include "options/optionsdialog.h"
+#include "quiz/quizpage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+#include <utility>
+
+namespace nibnib {
+
+MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_classroom(classroom)
+{
+    initPictures();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(mainWindowCaption());
+    setFixedSize(MainWindowSize);
+
+    buildMenus();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("NibnibSSTab"));
+    m_tabs->setDocumentMode(false);
+    m_tabs->setUsesScrollButtons(false);
+    m_intro = new IntroPage(classroom, m_tabs);
+    // The other pages and their pictures are built when first shown.
+    m_pages[PageNoviceQuiz] = new LazyPage([&classroom](QWidget* parent) {
+        return new QuizPage(classroom, QuizLevel::Novice, parent);
+    });
+    m_pages[PageQuiz] = new LazyPage([&classroom](QWidget* parent) {
+        return new QuizPage(classroom, QuizLevel::Advanced, parent);
+    });
+    m_pages[PageBestMenu] = new LazyPage([&classroom](QWidget* parent) {
+        auto* page = new BestMenuPage(classroom, parent);
+        page->fillDishLists();
+        return page;
+    });
+    m_tabs->addTab(m_intro, QStringLiteral("はじめに"));
+    m_tabs->addTab(m_pages[PageNoviceQuiz], QStringLiteral("栄養クイズ(初級)"));
+    m_tabs->addTab(m_pages[PageQuiz], QStringLiteral("栄養クイズ(上級)"));
+    m_tabs->addTab(m_pages[PageBestMenu], QStringLiteral("ベストメニュー"));
+    setCentralWidget(m_tabs);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page > PageIntro)
+            m_pages[page]->contents();
+        if (!m_showingPages)
+            m_classroom.openPage(page);
+    });
+    connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
+    connect(&m_classroom, &Classroom::noticeRequested, this,
+            [this](Notice notice) { showNotice(int(notice)); });
+}
+
+void MainWindow::buildMenus()
+{
+    auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* file = addMenu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::mnuFileExit_Click);
+    QMenu* tools = addMenu("mnuTools", QStringLiteral("ﾂｰﾙ(&T)"));
+    addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
+    QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
+    addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);
+}
+
+void MainWindow::formLoad()
+{
+    // 1: the stored place, or the default one when it would lie on no screen.
+    const auto settings = openPlacementSettings();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    move(windowPosition(readPlacement(*settings), screens));
+    // 2: the fixed size, whatever was stored.
+    setFixedSize(MainWindowSize);
+    // 3: the introduction page's foods.
+    m_intro->fillFoods();
+    // The rest is the core's; the best-menu page fills its dish lists when it is first shown.
+    m_classroom.load();
+    m_classroom.clearMenu();
+}
+
+void MainWindow::showPages()
+{
+    const PageLock& pages = m_classroom.pages();
+    m_showingPages = true;
+    for (int i = 0; i < PageCount; ++i)
+        m_tabs->setTabEnabled(i, pages.enabled[i]);
+    m_tabs->setCurrentIndex(pages.current);
+    m_showingPages = false;
+}
+
+void MainWindow::showNotice(int notice)
+{
+    // A notice raised before the window is up (reading the records at start-up) waits for the
+    // window, so that it shows over it and not over the splash.
+    if (!isVisible()) {
+        m_waitingNotices.append(notice);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, noticeTitle(Notice(notice)), noticeText(Notice(notice)),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("NibnibNotice"));
+    QApplication::beep();
+    box.exec();
+}
+
+void MainWindow::mnuFileExit_Click()
+{
+    close();
+}
+
+void MainWindow::mnuToolsOptions_Click()
+{
+    OptionsDialog dialog(m_classroom, this);
+    dialog.exec();
+    m_classroom.ensureRecordFiles();
+}
+
+void MainWindow::mnuHelpContents_Click()
+{
+    showHelpContents(this);
+}
+
+void MainWindow::mnuHelpAbout_Click()
+{
+    AboutDialog about(this);
+    about.exec();
+}
+
+void MainWindow::showWaitingNotices()
+{
+    const QList<int> notices = std::exchange(m_waitingNotices, {});
+    for (const int notice : notices)
+        showNotice(notice);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_waitingNotices.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::showWaitingNotices);
+    if (m_sizedToFrame)
+        return;
+    m_sizedToFrame = true;
+    // The size is that of the whole window, title bar and border included.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!frame.isNull())
+        setFixedSize(MainWindowSize.shrunkBy(frame));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void MainWindow::Form_Unload()
+{
+    // Close every other window of the program that is still open, newest first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    if (isMinimized())
+        return;
+    const QRect outer = frameGeometry();
+    WindowPlacement placement;
+    placement.leftTwips = pixelsToTwips(outer.left());
+    placement.topTwips = pixelsToTwips(outer.top());
+    placement.widthTwips = pixelsToTwips(outer.width());
+    placement.heightTwips = pixelsToTwips(outer.height());
+    const auto settings = openPlacementSettings();
+    writePlacement(*settings, placement);
+}
+
+} // namespace nibnib

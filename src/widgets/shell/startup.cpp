@@ -1,0 +1,86 @@
+#include "startup.h"
+
+#include "classroom/classroom.h"
+#include "shell/mainwindow.h"
+#include "shell/shellwindows.h"
+#include "classroom/version.h"
+#include "pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <exception>
+
+namespace nibnib {
+namespace {
+
+class ApplicationBeeper final : public Beeper
+{
+public:
+    void beep() override { QApplication::beep(); }
+};
+
+// From the shared state's values up to closing the splash, a step that fails is skipped.
+template <typename Step> void skipOnFailure(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void prepareApplication(QApplication& app)
+{
+    initPictures();
+    QApplication::setOrganizationName(QStringLiteral("Nibnib"));
+    QApplication::setApplicationName(QStringLiteral("にぶにぶ"));
+    QApplication::setApplicationVersion(versionText());
+    // Lets the desktop tie the window to the program's desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.nibnib.Nibnib"));
+    // Every window of the program shows this icon; the desktop menu has its own larger ones.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/icon-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/pictures/icon-128.png"), QSize(128, 128));
+    QApplication::setWindowIcon(icon);
+    // The program's texts are Japanese: prefer a CJK font wherever a font is named.
+    const QString japanese = QStringLiteral("Noto Sans CJK JP");
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
+    QFont font(japanese);
+    font.setPointSize(9);
+    app.setFont(font);
+}
+
+Program StartUp()
+{
+    Program program;
+    // 1: the splash, drawn at once.
+    auto splash = std::make_unique<SplashWindow>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    // 2: the start values of the pupil's run; 3 to 9: steps that fail are skipped.
+    program.classroom = std::make_unique<Classroom>();
+    program.beeper = std::make_unique<ApplicationBeeper>();
+    program.classroom->setBeeper(program.beeper.get());
+    skipOnFailure([&] { program.classroom->start(QDir::currentPath()); });
+    skipOnFailure([&] { program.mainWindow = std::make_unique<MainWindow>(*program.classroom); });
+    skipOnFailure([&] {
+        if (program.mainWindow)
+            program.mainWindow->formLoad();
+    });
+    skipOnFailure([&] {
+        splash->close();
+        splash.reset();
+    });
+
+    // 10, 11: show the main window; failures are no longer skipped.
+    if (program.mainWindow)
+        program.mainWindow->show();
+    return program;
+}
+
+} // namespace nibnib
