@@ -44,6 +44,23 @@ struct DriverRun
     QByteArray errors;
 };
 
+// The driver as another account can start it: the build folder may lie where only this account
+// may look (a home folder of mode 0700), so other accounts run a copy in a folder open to all.
+QString driverFor(Account account)
+{
+    if (account.uid == Own.uid)
+        return Driver;
+    static QTemporaryDir open;
+    static const QString copy = [] {
+        const QString path = QDir(open.path()).filePath(QStringLiteral("records_driver"));
+        if (!open.isValid() || chmod(QFile::encodeName(open.path()).constData(), 0755) != 0 ||
+            !QFile::copy(Driver, path) || chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            return Driver;
+        return path;
+    }();
+    return copy;
+}
+
 // Runs the driver as the account, with the usual umask 022, and at most 1 GB of memory (a program
 // that reads without end fails rather than filling the machine). A driver that has not finished
 // after a minute is killed.
@@ -58,7 +75,8 @@ DriverRun runDriver(const QStringList& arguments, Account account = Own)
             (setgroups(1, &account.gid) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
             _exit(120);
     });
-    process.start(Driver, arguments);
+    process.setWorkingDirectory(QDir::tempPath());
+    process.start(driverFor(account), arguments);
     DriverRun run;
     run.finished = process.waitForFinished(60000);
     if (!run.finished) {
