@@ -11,21 +11,22 @@
 //   nibnib_class_stress --pc FOLDER NAME SECONDS SEED
 //       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices") and
 //       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms).
-#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
+#include "classlog/answerlogreader.h"
+#include "classroom/classroom.h"
 #include "quiz/streakfile.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -73,6 +74,7 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
     auto oneIn = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(chance) == 0; };
     auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(chance); };
     int boards = 0;
+    int answers = 0;
     int menus = 0;
     int saves = 1; // the sign-in of a new pupil
     int slowest = 0;
@@ -107,6 +109,7 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
                     timed([&] { classroom.putDown(level, target); });
                 else
                     classroom.putDown(level, target);
+                ++answers;
                 if (classroom.run().best != best)
                     ++saves;
                 if (slot == wrongAt)
@@ -125,6 +128,10 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
             ++saves;
         }
     }
+    // The program closes: the answers not yet in the answer log go there.
+    classroom.writeAnswerLog();
+    printLine(QStringLiteral("answers %1").arg(answers));
+    printLine(QStringLiteral("unwritten %1").arg(classroom.pendingAnswers().pendingCount()));
     QStringList menu;
     for (const BestMenuSlot& slot : classroom.menu().table().slots)
         menu.append(slot.caption);
@@ -266,6 +273,29 @@ int runClass(int processes, int seconds, QString folder)
         }
     }
 
+    // The answer log: every answer of every PC once, no line torn.
+    const AnswerLogRead log = readAnswerLog(folder);
+    QHash<QString, int> logged;
+    for (const LoggedAnswer& answer : log.data.answers)
+        ++logged[log.data.pupils.at(answer.pupil)];
+    int answers = 0;
+    for (const PcReport& report : reports) {
+        const int given = report.counts.value(QStringLiteral("answers"));
+        answers += given;
+        const int found = logged.value(toCp932Twins(report.name));
+        if (found != given || report.counts.value(QStringLiteral("unwritten")) != 0) {
+            ++lost;
+            printLine(QStringLiteral("lost: %1: %2 answers in the log, %3 given")
+                          .arg(report.name)
+                          .arg(found)
+                          .arg(given));
+        }
+    }
+    if (log.data.skippedLines != 0) {
+        ++lost;
+        printLine(QStringLiteral("lost: answer log: %1 lines do not read").arg(log.data.skippedLines));
+    }
+
     // The streak record file: the champion holds the highest run reached.
     const RecordFileBytes streakBytes = readRecordFile(recordFilePath(folder, QStringLiteral("/Nibnib.dat")));
     const auto record = splitStreakRecord(decodeCp932(streakBytes.bytes));
@@ -274,13 +304,15 @@ int runClass(int processes, int seconds, QString folder)
     if (!count) {
         championProblem = QStringLiteral("the streak file does not read");
     } else if (*count != maxBest) {
-        championProblem = QStringLiteral("champion's run %1, highest run reached %2").arg(*count).arg(maxBest);
+        championProblem =
+            QStringLiteral("champion's run %1, highest run reached %2").arg(*count).arg(maxBest);
     } else if (maxBest > 0) {
         bool holder = false;
         for (const PcReport& report : reports)
             holder = holder || (report.best == maxBest && toCp932Twins(report.name) == record->nameField);
         if (!holder)
-            championProblem = QStringLiteral("champion %1 did not reach %2").arg(record->nameField).arg(maxBest);
+            championProblem =
+                QStringLiteral("champion %1 did not reach %2").arg(record->nameField).arg(maxBest);
     }
     if (!championProblem.isEmpty()) {
         ++lost;
@@ -300,7 +332,9 @@ int runClass(int processes, int seconds, QString folder)
     std::printf("seconds:          %.1f (wall, start to last exit)\n", wall);
     std::printf("operations:       %d (%d boards, %d menus scored)\n", boards + menus, boards, menus);
     std::printf("record saves:     %d (%.0f per second)\n", saves, saves / wall);
-    std::printf("clears and menus: slowest %d ms, %d over 100 ms (waits for the others' locks)\n", slowest, slow);
+    std::printf("answers logged:   %d\n", answers);
+    std::printf("clears and menus: slowest %d ms, %d over 100 ms (waits for the others' locks)\n", slowest,
+                slow);
     std::printf("highest run:      %d, champion %s\n", maxBest,
                 record ? record->nameField.toUtf8().constData() : "?");
     std::printf("pupils in file:   %d of %d\n", file.rowCount > 0 ? file.rowCount - 1 : 0, processes);

@@ -1,8 +1,10 @@
 // The board rules of both quiz levels: dealing, picking up, right and wrong answers, the run of
 // cleared boards and the pupil's best run.
+#include "classlog/answerlogreader.h"
 #include "quizfixtures.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +65,23 @@ void clearBoard(Classroom& classroom, QuizLevel level)
         sortRight(classroom, level, slot);
 }
 
+// The answers of the log in the folder as "food>chosen>right" (the chosen and right target as
+// indexes of the level's captions), in file order.
+QStringList loggedAnswers(const QString& folder, QuizLevel level)
+{
+    const AnswerLogRead read = readAnswerLog(folder);
+    QStringList lines;
+    for (const LoggedAnswer& a : read.data.answers) {
+        if (a.level != level || read.data.pupils.at(a.pupil) != QStringLiteral("花子"))
+            return {QStringLiteral("an answer of another pupil or level")};
+        const QStringList& captions = targetCaptions(level);
+        lines.append(read.data.foods.at(a.food) + u'>' +
+                     QString::number(captions.indexOf(read.data.captions.at(a.chosen))) + u'>' +
+                     QString::number(captions.indexOf(read.data.captions.at(a.right))));
+    }
+    return lines;
+}
+
 } // namespace
 
 class QuizBoardTest : public QObject
@@ -70,6 +89,53 @@ class QuizBoardTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each answer of the signed-in pupil goes into the answer log: kept in memory while the board
+    // goes on, written when it is spoiled, cleared or finished; a failed write keeps them.
+    void answersGoIntoTheLog()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        const QString folder = pupil->folder.path();
+        const QString log = QDir(folder).filePath(QStringLiteral("Nibnib-answers.csv"));
+        c.deal(QuizLevel::Advanced);
+        sortRight(c, QuizLevel::Advanced, 0); // しめじ on ビタミンC
+        QCOMPARE(c.pendingAnswers().pendingCount(), 1);
+        QVERIFY(!QFile::exists(log));
+
+        c.pickUp(QuizLevel::Advanced, 1); // きぬさや (カロチン) on ビタミンC spoils the board
+        c.putDown(QuizLevel::Advanced, 0);
+        QCOMPARE(c.pendingAnswers().pendingCount(), 0);
+        QCOMPARE(loggedAnswers(folder, QuizLevel::Advanced),
+                 (QStringList{u"しめじ>0>0"_qs, u"きぬさや>0>1"_qs}));
+
+        // Another wrong answer on the spoiled board waits; so does one that cannot be written.
+        c.pickUp(QuizLevel::Advanced, 1);
+        c.putDown(QuizLevel::Advanced, 5);
+        QCOMPARE(c.pendingAnswers().pendingCount(), 1);
+        QVERIFY(QFile::remove(log));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("Nibnib-answers.csv")));
+        c.finishQuiz(QuizLevel::Advanced);
+        QCOMPARE(c.pendingAnswers().pendingCount(), 1);
+        QVERIFY(QDir(log).removeRecursively());
+        c.signIn(QStringLiteral("花子"));
+        QCOMPARE(c.pendingAnswers().pendingCount(), 0);
+        QCOMPARE(loggedAnswers(folder, QuizLevel::Advanced), QStringList{u"きぬさや>5>1"_qs});
+    }
+
+    // Nobody signed in, or no record files in the folder: nothing is logged.
+    void noLogWithoutAPupilOrRecords()
+    {
+        QTemporaryDir folder;
+        auto c = makeClassroom(folder.path());
+        c->setRandomSource(dealing(Board));
+        c->signIn(QStringLiteral("花子")); // the folder keeps no records
+        c->deal(QuizLevel::Novice);
+        sortRight(*c, QuizLevel::Novice, 0);
+        c->finishQuiz(QuizLevel::Novice);
+        QCOMPARE(c->pendingAnswers().pendingCount(), 0);
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Nibnib-answers.csv"))));
+    }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -378,7 +444,9 @@ private Q_SLOTS:
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.run().current, 32767);
         QCOMPARE(c.run().best, 32767);
-        QVERIFY(c.quiz(QuizLevel::Advanced).board().ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
+        QVERIFY(c.quiz(QuizLevel::Advanced)
+                    .board()
+                    .ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
     }
 
     void foodDroppedOffTheTargetsGoesBack()

@@ -8,6 +8,8 @@
 // Answers are kept in memory and appended in one go, under the file's lock, so that a class
 // sharing the folder never interleaves parts of lines and a click never waits for the disk.
 
+#include "quiz/quizboard.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -16,12 +18,6 @@
 #include <QStringView>
 
 namespace nibnib {
-
-enum class QuizLevel : quint8
-{
-    Novice,
-    Advanced
-};
 
 // "初級" or "上級".
 QString quizLevelText(QuizLevel level);

@@ -7,6 +7,7 @@
 // The record operations' bodies live in records/classroomrecords.cpp, the quizzes' in
 // quiz/classroomquiz.cpp, the best menu's in menu/classroommenu.cpp.
 
+#include "classlog/answerlog.h"
 #include "classroom/notices.h"
 #include "classroom/pagelock.h"
 #include "classroom/seams.h"
@@ -106,6 +107,13 @@ public:
     void putBack(QuizLevel level);
     // The finish button: a new board, and back to the introduction with the other pages open.
     void finishQuiz(QuizLevel level);
+    // The answers given since they were last written go into the answer log of the data folder
+    // (only where the record files are kept). Done when a board is cleared or spoiled, at the
+    // finish button, at another sign-in, at a change of folder and when the program closes; a
+    // failed write keeps them for the next time and tells no pupil.
+    void writeAnswerLog();
+    // The answers not yet in the answer log.
+    const AnswerLog& pendingAnswers() const { return m_answers; }
 
     // --- best menu (menu/) ---
     void addDish(int list, int position);
@@ -152,6 +160,9 @@ private:
     std::unique_ptr<RandomSource> m_random;
     Beeper* m_beeper = nullptr;
     RecordsContext m_records;
+    AnswerLog m_answers;
+    // Keeps the signed-in pupil's answer for the answer log.
+    void noteAnswer(QuizLevel level, int food, int target);
 };
 
 } // namespace nibnib

@@ -1,9 +1,12 @@
 // Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
 // differs between them is the data in QuizLevelRules.
+#include "catalogue/foodcatalogue.h"
 #include "classroom/classroom.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
 #include "records/recordfileio.h"
+
+#include <QDateTime>
 
 namespace nibnib {
 
@@ -86,7 +89,13 @@ void Classroom::pickUp(QuizLevel level, int slot)
 
 void Classroom::putDown(QuizLevel level, int target)
 {
-    switch (session(level).putDown(target)) {
+    const QuizBoard& board = session(level).board();
+    const int food = board.holdsFood() ? board.DealtFoods[board.SelectedSlot] : 0;
+    const bool wasClean = !board.spent;
+    const PutDownResult result = session(level).putDown(target);
+    if (result != PutDownResult::Ignored)
+        noteAnswer(level, food, target);
+    switch (result) {
     case PutDownResult::Ignored:
         return;
     case PutDownResult::Right:
@@ -96,6 +105,7 @@ void Classroom::putDown(QuizLevel level, int target)
         if (m_run.extend())
             storeBestRun();
         recordChampionIfBeaten(level);
+        writeAnswerLog();
         break;
     case PutDownResult::Wrong:
         if (m_beeper) {
@@ -104,9 +114,39 @@ void Classroom::putDown(QuizLevel level, int target)
         }
         m_run.breakRun();
         recordChampionIfBeaten(level);
+        if (wasClean)
+            writeAnswerLog(); // the board is spoiled
         break;
     }
     Q_EMIT quizChanged(level);
+}
+
+void Classroom::noteAnswer(QuizLevel level, int food, int target)
+{
+    const Food* answered = FoodCatalogue::at(food);
+    if (!answered || m_records.signedInName.isEmpty() || !recordsKept())
+        return;
+    const QStringList& captions = targetCaptions(level);
+    int right = 0;
+    while (right < captions.size() && !isRightAnswer(level, answered->group, right))
+        ++right;
+    if (target < 0 || target >= captions.size() || right >= captions.size())
+        return;
+    Answer answer;
+    answer.time = QDateTime::currentDateTime();
+    answer.name = m_records.signedInName;
+    answer.level = level;
+    answer.food = answered->name.toString();
+    answer.chosen = captions.at(target);
+    answer.right = captions.at(right);
+    m_answers.add(answer);
+}
+
+void Classroom::writeAnswerLog()
+{
+    if (m_answers.pendingCount() == 0 || !recordsKept())
+        return;
+    m_answers.flush(m_state.DataDirectory);
 }
 
 void Classroom::storeBestRun()
@@ -126,6 +166,7 @@ void Classroom::putBack(QuizLevel level)
 
 void Classroom::finishQuiz(QuizLevel level)
 {
+    writeAnswerLog();
     deal(level);
     const auto& pages = quizRules(level).pagesOnFinish;
     m_pages.finish({pages[0], pages[1], pages[2]});

@@ -8,7 +8,7 @@
 
 namespace nibnib {
 
-enum class QuizLevel
+enum class QuizLevel : quint8
 {
     Novice,
     Advanced

@@ -304,6 +304,8 @@ void Classroom::ensureRecordFiles()
 
 void Classroom::signInWithNameBox()
 {
+    // The previous pupil's answers go into the log before another pupil signs in.
+    writeAnswerLog();
     // Nobody is signed in until this name is taken: a refused name leaves no pupil's run live
     // and no row selected, so nothing is credited to anyone.
     m_records.toldNotSaved = false;
@@ -421,6 +423,8 @@ void Classroom::signInWithNameBox()
 
 void Classroom::chooseFolder(const QString& folder)
 {
+    // Answers given so far belong to the folder they were given in.
+    writeAnswerLog();
     m_state.DataDirectory = folder;
     m_state.CurrentPlayerRow = 0;
     // No pupil of the previous folder is carried into the new one.

@@ -181,6 +181,8 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The answers not yet in the answer log are written before the program ends.
+    m_classroom.writeAnswerLog();
     Form_Unload();
     event->accept();
 }
