@@ -5,6 +5,7 @@
 #include "app/placement.h"
 #include "app/shellwindows.h"
 #include "catalogue/pictures/pictures.h"
+#include "classview/openclassrecords.h"
 #include "menu/bestmenupage.h"
 #include "options/optionsdialog.h"
 #include "quiz/quizpage.h"
@@ -75,6 +76,8 @@ void MainWindow::buildMenus()
     addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::mnuFileExit_Click);
     QMenu* tools = addMenu("mnuTools", QStringLiteral("ﾂｰﾙ(&T)"));
     addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
+    addItem(tools, "mnuToolsClassRecords", QStringLiteral("ｸﾗｽのきろく(&K)..."),
+            [this] { openClassRecords(this, m_classroom.state().DataDirectory); });
     QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
     addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);

@@ -1,0 +1,42 @@
+// A class of 25 with a term of answers, and the クラスのきろく window over it saved as a picture:
+//   classview_screenshot FOLDER [PNG [TAB]]
+// Run under a display (xvfb-run) so the fonts are the ones a classroom PC has.
+#include "classfixture.h"
+#include "classview/classrecordswindow.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fputs("classview_screenshot FOLDER [PNG [TAB]]\n", stderr);
+        return 2;
+    }
+    const QString folder = args.at(1);
+    QDir().mkpath(folder);
+    const QDate today(2026, 12, 11);
+    nibnib::fixture::writeClass(folder, {}, today);
+    if (args.size() < 3)
+        return 0;
+
+    nibnib::ClassRecordsWindow window(folder);
+    window.setNow(QDateTime(today, QTime(15, 30)));
+    window.resize(960, 820);
+    window.show();
+    if (args.size() > 3)
+        window.findChild<QTabWidget*>(QStringLiteral("tabsClassRecords"))->setCurrentIndex(args.at(3).toInt());
+    int code = 0;
+    QTimer::singleShot(500, &app, [&] {
+        code = window.grab().save(args.at(2)) ? 0 : 1;
+        app.quit();
+    });
+    app.exec();
+    return code;
+}
