@@ -1,5 +1,6 @@
 #include "classrecordswindow.h"
 
+#include "catalogue/pictures/pictures.h"
 #include "classview/classrecordsmodels.h"
 #include "classview/mistakechart.h"
 #include "classview/openclassrecords.h"
@@ -110,10 +111,11 @@ QString logNote(const AnswerLogRead& read)
 ClassRecordsWindow::ClassRecordsWindow(const QString& folder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(folder)
 {
+    initPictures();
     setObjectName(QStringLiteral("frmClassRecords"));
     setWindowTitle(QStringLiteral("クラスのきろく"));
     setFont(japaneseFont(font().pointSizeF() > 0 ? font().pointSizeF() : 10));
-    resize(920, 760);
+    resize(960, 820);
 
     m_folderLabel = new QLabel;
     m_folderLabel->setObjectName(QStringLiteral("lblFolder"));
