@@ -27,7 +27,8 @@ QString headerRow(const QStringList& captions)
 {
     QString html = QStringLiteral("<tr>");
     for (const QString& caption : captions)
-        html += QStringLiteral("<th bgcolor=\"#e8e8e8\">") + caption.toHtmlEscaped() + QStringLiteral("</th>");
+        html +=
+            QStringLiteral("<th bgcolor=\"#e8e8e8\">") + caption.toHtmlEscaped() + QStringLiteral("</th>");
     return html + QStringLiteral("</tr>");
 }
 
@@ -57,8 +58,9 @@ QFont japaneseFont(qreal pointSize)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-                      QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"), QStringLiteral("TakaoGothic"),
-                      QStringLiteral("VL Gothic"), QStringLiteral("Noto Serif CJK JP")});
+                      QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
+                      QStringLiteral("Noto Serif CJK JP")});
     font.setPointSizeF(pointSize);
     return font;
 }
@@ -69,15 +71,17 @@ void fillReportDocument(QTextDocument& document, const ClassRecordsReport& repor
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QString html = QStringLiteral("<h2>クラスのきろく</h2><p>") +
                    japanese.toString(report.made, QStringLiteral("yyyy年M月d日 H:mm")).toHtmlEscaped() +
-                   QStringLiteral("　データフォルダー：") + report.folder.toHtmlEscaped() + QStringLiteral("</p>");
+                   QStringLiteral("　データフォルダー：") + report.folder.toHtmlEscaped() +
+                   QStringLiteral("</p>");
 
     QImage chart;
     html += QStringLiteral("<h3>ひとりひとり</h3>");
     if (report.pupils.isEmpty()) {
         html += QStringLiteral("<p>") + report.pupilsNote.toHtmlEscaped() + QStringLiteral("</p>");
     } else {
-        html += tableStart() + headerRow({QStringLiteral("氏名"), QStringLiteral("最高記録"),
-                                          QStringLiteral("メニュー"), QStringLiteral("得点"), QStringLiteral("★")});
+        html += tableStart() +
+                headerRow({QStringLiteral("氏名"), QStringLiteral("最高記録"), QStringLiteral("メニュー"),
+                           QStringLiteral("得点"), QStringLiteral("★")});
         for (const PupilSummary& pupil : report.pupils)
             html += QStringLiteral("<tr>") + cell(pupil.name) + cell(QString::number(pupil.bestRun), true) +
                     cell(PupilTableModel::menuText(pupil)) +

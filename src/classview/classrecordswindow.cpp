@@ -22,8 +22,8 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace nibnib {
@@ -72,8 +72,9 @@ QString pupilsNote(const ClassTableRead& read)
                               "ﾂｰﾙ > ｵﾌﾟｼｮﾝ で、記録のあるフォルダーをえらんでください。")
             .arg(QDir::toNativeSeparators(read.path));
     case ClassTableStatus::FileMissing:
-        return QStringLiteral("このフォルダーには、まだ児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n"
-                              "児童が名前を入れてクイズやベストメニューをすると、ここに一人ひとりの記録が出ます。");
+        return QStringLiteral(
+            "このフォルダーには、まだ児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n"
+            "児童が名前を入れてクイズやベストメニューをすると、ここに一人ひとりの記録が出ます。");
     case ClassTableStatus::FileUnreadable:
         return QStringLiteral("記録ファイル「%1」を読めませんでした。\n"
                               "少し待ってから「更新」を押してください。")
@@ -192,7 +193,8 @@ void ClassRecordsWindow::buildFilters(QWidget* page, QGridLayout* layout)
     m_level->setCurrentIndex(int(LevelFilter::Both));
     m_pupil = combo("cmbPupil", {QStringLiteral("すべて")});
     m_pupil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_period = combo("cmbPeriod", {QStringLiteral("今日"), QStringLiteral("この1週間"), QStringLiteral("すべて")});
+    m_period =
+        combo("cmbPeriod", {QStringLiteral("今日"), QStringLiteral("この1週間"), QStringLiteral("すべて")});
     m_period->setCurrentIndex(int(PeriodFilter::All));
     layout->addWidget(new QLabel(QStringLiteral("レベル："), page), 0, 0);
     layout->addWidget(m_level, 0, 1);
@@ -229,7 +231,8 @@ void ClassRecordsWindow::reload()
     m_pupilsNote = pupilsNote(m_class);
     m_pupilModel->setPupils(m_class.pupils);
     m_pupilEmpty->setText(m_pupilsNote);
-    m_pupilStack->setCurrentWidget(m_pupilsNote.isEmpty() ? static_cast<QWidget*>(m_pupilView) : m_pupilEmpty);
+    m_pupilStack->setCurrentWidget(m_pupilsNote.isEmpty() ? static_cast<QWidget*>(m_pupilView)
+                                                          : m_pupilEmpty);
     m_pupilView->resizeColumnsToContents();
     m_pupilView->horizontalHeader()->setSectionResizeMode(PupilTableModel::Menu, QHeaderView::Stretch);
 
@@ -343,8 +346,8 @@ QString ClassRecordsWindow::askSavePath(const QString& objectName, const QString
 
 void ClassRecordsWindow::saveCsv()
 {
-    const QString path = askSavePath(QStringLiteral("dlgSaveCsv"), QStringLiteral("CSVで保存"), defaultCsvName(),
-                                     QStringLiteral("CSV ファイル (*.csv)"));
+    const QString path = askSavePath(QStringLiteral("dlgSaveCsv"), QStringLiteral("CSVで保存"),
+                                     defaultCsvName(), QStringLiteral("CSV ファイル (*.csv)"));
     if (!path.isEmpty())
         saveCsvTo(path);
 }

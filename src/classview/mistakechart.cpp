@@ -52,8 +52,7 @@ QStringList usedCaptions(const QList<FoodMistakes>& foods)
 }
 
 // The legend's boxes laid out in lines across the width; gives the height they take.
-int layoutLegend(const QFontMetrics& metrics, const QStringList& captions, int width,
-                 QList<QRect>* boxes)
+int layoutLegend(const QFontMetrics& metrics, const QStringList& captions, int width, QList<QRect>* boxes)
 {
     const int box = metrics.height();
     int x = 0;
@@ -136,7 +135,8 @@ void paintMistakeChart(QPainter& painter, const QRect& area, const QList<FoodMis
 
     const QStringList captions = usedCaptions(foods);
     QList<QRect> legendBoxes;
-    const QString note = QStringLiteral("太い線の左が正しい答え、右がまちがえた答えです。しま模様は初級の答えです。");
+    const QString note =
+        QStringLiteral("太い線の左が正しい答え、右がまちがえた答えです。しま模様は初級の答えです。");
     const int noteHeight = metrics.height() + 6;
     const int legendHeight = layoutLegend(metrics, captions, rect.width(), &legendBoxes) + noteHeight + 8;
 
@@ -195,8 +195,8 @@ void paintMistakeChart(QPainter& painter, const QRect& area, const QList<FoodMis
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(bar);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(int(bar.right()) + 8, top, rateWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         rateLabel(food));
+        painter.drawText(QRect(int(bar.right()) + 8, top, rateWidth, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, rateLabel(food));
     }
 
     // The legend: the captions the bars use, in their colours.
@@ -213,7 +213,8 @@ void paintMistakeChart(QPainter& painter, const QRect& area, const QList<FoodMis
     }
     const int noteTop = legendTop + legendHeight - noteHeight - 8 + 4;
     painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.drawText(QRect(rect.left(), noteTop, rect.width(), noteHeight), Qt::AlignLeft | Qt::AlignVCenter, note);
+    painter.drawText(QRect(rect.left(), noteTop, rect.width(), noteHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     note);
     painter.restore();
 }
 

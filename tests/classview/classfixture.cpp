@@ -15,17 +15,17 @@ namespace nibnib::fixture {
 
 namespace {
 
-const QStringList FamilyNames{u"さとう"_qs, u"すずき"_qs, u"たかはし"_qs, u"たなか"_qs, u"いとう"_qs,
+const QStringList FamilyNames{u"さとう"_qs,   u"すずき"_qs,   u"たかはし"_qs, u"たなか"_qs,   u"いとう"_qs,
                               u"わたなべ"_qs, u"やまもと"_qs, u"なかむら"_qs, u"こばやし"_qs, u"かとう"_qs,
-                              u"よしだ"_qs, u"やまだ"_qs, u"ささき"_qs, u"やまぐち"_qs, u"まつもと"_qs};
-const QStringList GivenNames{u"はると"_qs, u"ゆい"_qs, u"そうた"_qs, u"ひな"_qs, u"ゆうと"_qs, u"さくら"_qs,
-                             u"れん"_qs, u"あおい"_qs, u"たくみ"_qs, u"めい"_qs, u"こうき"_qs, u"りこ"_qs,
-                             u"だいち"_qs, u"みお"_qs, u"かいと"_qs, u"ゆな"_qs, u"しょう"_qs};
+                              u"よしだ"_qs,   u"やまだ"_qs,   u"ささき"_qs,   u"やまぐち"_qs, u"まつもと"_qs};
+const QStringList GivenNames{u"はると"_qs, u"ゆい"_qs,   u"そうた"_qs, u"ひな"_qs, u"ゆうと"_qs, u"さくら"_qs,
+                             u"れん"_qs,   u"あおい"_qs, u"たくみ"_qs, u"めい"_qs, u"こうき"_qs, u"りこ"_qs,
+                             u"だいち"_qs, u"みお"_qs,   u"かいと"_qs, u"ゆな"_qs, u"しょう"_qs};
 
 // Foods a class mixes up more often than others: mushrooms and seaweed, beans, fats, potatoes.
-const QStringList HardFoods{u"しめじ"_qs, u"わかめ"_qs, u"ひじき"_qs, u"くろまめ"_qs, u"マヨネーズ"_qs,
-                            u"こんにゃく"_qs, u"かぼちゃ"_qs, u"昆布"_qs, u"チーズ"_qs, u"じゃがいも"_qs,
-                            u"バター"_qs, u"豆腐"_qs};
+const QStringList HardFoods{u"しめじ"_qs,     u"わかめ"_qs,     u"ひじき"_qs,   u"くろまめ"_qs,
+                            u"マヨネーズ"_qs, u"こんにゃく"_qs, u"かぼちゃ"_qs, u"昆布"_qs,
+                            u"チーズ"_qs,     u"じゃがいも"_qs, u"バター"_qs,   u"豆腐"_qs};
 
 QString caption(int group, QuizLevel level)
 {

@@ -11,7 +11,7 @@ struct ClassShape
 {
     int pupils = 25;
     int answers = 3000;
-    int days = 20;          // school days before `lastDay`, answers spread over them
+    int days = 20; // school days before `lastDay`, answers spread over them
     unsigned seed = 20261213;
 };
 

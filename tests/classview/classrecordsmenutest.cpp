@@ -47,7 +47,8 @@ void ClassRecordsMenuTest::opensOnceFromTheMenu()
 
     // Again, after it was closed and the records changed: the same window, read anew.
     records->close();
-    writeBytes(dir.filePath(QStringLiteral("Nibnib.ini")), menuHeaderBytes() + cp932(QStringLiteral("あらた;9;;;;;\r\n")));
+    writeBytes(dir.filePath(QStringLiteral("Nibnib.ini")),
+               menuHeaderBytes() + cp932(QStringLiteral("あらた;9;;;;;\r\n")));
     item->trigger();
     QCOMPARE(app->window->findChildren<QWidget*>(QStringLiteral("frmClassRecords")).size(), 1);
     QVERIFY(records->isVisible());

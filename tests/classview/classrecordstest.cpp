@@ -5,7 +5,9 @@
 #include "classview/classrecordsmodels.h"
 #include "classview/classrecordswindow.h"
 #include "classview/mistakechart.h"
+#include "records/recordfilelock.h"
 
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -16,10 +18,9 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
-#include <functional>
 
 // From the test support, whose header brings in the quiz pages' own names for the quiz levels.
 namespace nibnib::test {
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void savesTheShownTableAsCsv();
     void printsToPdf();
     void kindNotesWithoutRecords();
+    void readsWhileThePupilsHoldTheLocks();
 
 private:
     ClassRecordsWindow* shownWindow(const QString& folder)
@@ -258,7 +260,8 @@ void ClassRecordsTest::savesTheShownTableAsCsv()
     } else {
         // The foods under the filter shown: 上級 only.
         const AnswerLogRead log = readAnswerLog(m_dir->path());
-        QCOMPARE(saved, mistakesCsv(mistakeTable(log.data, {LevelFilter::Advanced, {}, PeriodFilter::All, Noon})));
+        QCOMPARE(saved,
+                 mistakesCsv(mistakeTable(log.data, {LevelFilter::Advanced, {}, PeriodFilter::All, Noon})));
         QVERIFY(saved.contains("かぼちゃ"));
         QVERIFY(!saved.contains("くろまめ"));
     }
@@ -273,7 +276,7 @@ void ClassRecordsTest::printsToPdf()
     const QByteArray bytes = readBytes(pdf);
     QVERIFY(bytes.startsWith("%PDF-"));
     QVERIFY2(bytes.size() > 10000, QByteArray::number(bytes.size())); // the tables, fonts and chart
-    QVERIFY(bytes.contains("/Image")); // the chart and its food pictures
+    QVERIFY(bytes.contains("/Image"));                                // the chart and its food pictures
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -302,6 +305,23 @@ void ClassRecordsTest::kindNotesWithoutRecords()
     window->setFolder(empty.filePath(u"なし"_qs));
     QVERIFY(pupilsNote->text().contains(u"見つかりません"_qs));
     QVERIFY(window->savePdfTo(empty.filePath(u"x.pdf"_qs)));
+}
+
+void ClassRecordsTest::readsWhileThePupilsHoldTheLocks()
+{
+    // Pupils' PCs in the middle of saving hold the locks of all three files: the teacher's window
+    // neither waits for them nor does without the records.
+    std::vector<std::unique_ptr<RecordFileLock>> locks;
+    for (const QString& name : {u"Nibnib.ini"_qs, u"Nibnib.dat"_qs, u"Nibnib-answers.csv"_qs}) {
+        locks.push_back(std::make_unique<RecordFileLock>(m_dir->filePath(name)));
+        QCOMPARE(locks.back()->state(), RecordFileLock::State::Locked);
+    }
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    QCOMPARE(find<QTableView>(window, u"tblPupils"_qs)->model()->rowCount(), 6);
+    QCOMPARE(find<QTableView>(window, u"tblMistakes"_qs)->model()->rowCount(), 3);
+    find<QPushButton>(window, u"cmdRefresh"_qs)->click();
+    QCOMPARE(find<QTableView>(window, u"tblPupils"_qs)->model()->rowCount(), 6);
 }
 
 QTEST_MAIN(ClassRecordsTest)

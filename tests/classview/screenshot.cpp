@@ -4,12 +4,12 @@
 #include "classfixture.h"
 #include "classview/classrecordswindow.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QTabWidget>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     window.resize(960, 820);
     window.show();
     if (args.size() > 3)
-        window.findChild<QTabWidget*>(QStringLiteral("tabsClassRecords"))->setCurrentIndex(args.at(3).toInt());
+        window.findChild<QTabWidget*>(QStringLiteral("tabsClassRecords"))
+            ->setCurrentIndex(args.at(3).toInt());
     int code = 0;
     QTimer::singleShot(500, &app, [&] {
         code = window.grab().save(args.at(2)) ? 0 : 1;
