@@ -95,15 +95,7 @@ void fillReportDocument(QTextDocument& document, const ClassRecordsReport& repor
     if (report.mistakes.isEmpty()) {
         html += QStringLiteral("<p>") + report.mistakesNote.toHtmlEscaped() + QStringLiteral("</p>");
     } else {
-        html += tableStart() + headerRow({QStringLiteral("食べ物"), QStringLiteral("答えた数"),
-                                          QStringLiteral("まちがえた数"), QStringLiteral("まちがえた割合"),
-                                          QStringLiteral("いちばん多いまちがい")});
-        for (const FoodMistakes& food : report.mistakes)
-            html += QStringLiteral("<tr>") + cell(food.food) + cell(QString::number(food.answers), true) +
-                    cell(QString::number(food.mistakes), true) +
-                    cell(mistakeRateText(food.mistakes, food.answers), true) + cell(food.commonMistake) +
-                    QStringLiteral("</tr>");
-        html += QStringLiteral("</table>");
+        // The chart first: it is what a teacher looks at; the whole table follows.
         const QList<FoodMistakes> foods = chartFoods(report.mistakes);
         if (!foods.isEmpty()) {
             chart = chartImage(foods);
@@ -113,6 +105,15 @@ void fillReportDocument(QTextDocument& document, const ClassRecordsReport& repor
                         .arg(ChartWidth)
                         .arg(qRound(image.height() / image.devicePixelRatio()));
         }
+        html += tableStart() + headerRow({QStringLiteral("食べ物"), QStringLiteral("答えた数"),
+                                          QStringLiteral("まちがえた数"), QStringLiteral("まちがえた割合"),
+                                          QStringLiteral("いちばん多いまちがい")});
+        for (const FoodMistakes& food : report.mistakes)
+            html += QStringLiteral("<tr>") + cell(food.food) + cell(QString::number(food.answers), true) +
+                    cell(QString::number(food.mistakes), true) +
+                    cell(mistakeRateText(food.mistakes, food.answers), true) + cell(food.commonMistake) +
+                    QStringLiteral("</tr>");
+        html += QStringLiteral("</table>");
     }
     document.setHtml(html);
     // After setHtml, which empties the document's resources.
