@@ -411,8 +411,15 @@ void ClassRecordsWindow::savePdf()
 QWidget* openClassRecords(QWidget* owner, const QString& folder)
 {
     auto* window = owner->findChild<ClassRecordsWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!window)
+    if (!window) {
         window = new ClassRecordsWindow(folder, owner);
+    } else if (window->isVisible()) {
+        // Already open: raised with what the folder holds now (showing it reads it otherwise).
+        if (window->folder() == folder)
+            window->reload();
+        else
+            window->setFolder(folder);
+    }
     window->setFolder(folder);
     window->show();
     window->raise();

@@ -1,5 +1,5 @@
 // ﾂｰﾙ > ｸﾗｽのきろく in the shown main window: one window, owned by the main window, not modal, on
-// the data folder, read anew each time it is opened.
+// the data folder, read anew each time it is opened or raised.
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -54,6 +54,13 @@ void ClassRecordsMenuTest::opensOnceFromTheMenu()
     QVERIFY(records->isVisible());
     QCOMPARE(pupils->model()->rowCount(), 1);
     QCOMPARE(pupils->model()->index(0, 0).data().toString(), QStringLiteral("あらた"));
+
+    // And while it is open: the menu raises it with what the folder holds now.
+    writeBytes(dir.filePath(QStringLiteral("Nibnib.ini")),
+               menuHeaderBytes() + cp932(QStringLiteral("あらた;9;;;;;\r\nみどり;2;;;;;\r\n")));
+    item->trigger();
+    QCOMPARE(app->window->findChildren<QWidget*>(QStringLiteral("frmClassRecords")).size(), 1);
+    QCOMPARE(pupils->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(ClassRecordsMenuTest)
