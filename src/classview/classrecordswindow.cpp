@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace nibnib {
@@ -383,16 +384,26 @@ void ClassRecordsWindow::print()
 
 bool ClassRecordsWindow::savePdfTo(const QString& path)
 {
-    QFile::remove(path); // so that a size afterwards is this print's
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setDocName(QStringLiteral("クラスのきろく"));
-        printer.setOutputFileName(path);
-        printTo(printer);
+    // Printed beside the file first, so that a PDF already there is replaced only by a whole one.
+    bool saved = false;
+    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.nibnib-XXXXXX.pdf"));
+    if (part.open()) {
+        part.close();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setDocName(QStringLiteral("クラスのきろく"));
+            printer.setOutputFileName(part.fileName());
+            printTo(printer);
+        }
+        if (QFileInfo(part.fileName()).size() > 0) {
+            QFile::remove(path);
+            saved = QFile::rename(part.fileName(), path);
+            part.setAutoRemove(!saved);
+        }
     }
-    if (QFileInfo(path).size() > 0)
+    if (saved)
         return true;
     tellFailure(QStringLiteral("「%1」に保存できませんでした。\n別の場所か別の名前をえらんでください。")
                     .arg(QDir::toNativeSeparators(path)));

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void savesTheShownTableAsCsv_data();
     void savesTheShownTableAsCsv();
     void printsToPdf();
+    void tellsWhenItCannotSave();
     void kindNotesWithoutRecords();
     void readsWhileThePupilsHoldTheLocks();
 
@@ -278,6 +280,33 @@ void ClassRecordsTest::printsToPdf()
     QVERIFY2(bytes.size() > 10000, QByteArray::number(bytes.size())); // the tables, fonts and chart
     QVERIFY(bytes.contains("/Image"));                                // the chart and its food pictures
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ClassRecordsTest::tellsWhenItCannotSave()
+{
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    const QString kept = m_dir->filePath(u"まえの.pdf"_qs);
+    writeBytes(kept, "an earlier PDF");
+    for (const QString& path : {m_dir->filePath(u"ない/x.csv"_qs), m_dir->filePath(u"ない/x.pdf"_qs)}) {
+        bool saved = true;
+        QString told;
+        QVERIFY(whileModal(
+            [&] { saved = path.endsWith(u".csv"_qs) ? window->saveCsvTo(path) : window->savePdfTo(path); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                told = box->text();
+            }));
+        QVERIFY(!saved);
+        QVERIFY2(told.contains(u"保存できませんでした"_qs), qPrintable(told));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+    // A PDF replaces the one there only when it is whole; nothing is left beside it.
+    QVERIFY(window->savePdfTo(kept));
+    QVERIFY(readBytes(kept).startsWith("%PDF-"));
+    QCOMPARE(QDir(m_dir->path()).entryList({u"*.pdf"_qs}, QDir::Files | QDir::Hidden),
+             QStringList{u"まえの.pdf"_qs});
 }
 
 void ClassRecordsTest::kindNotesWithoutRecords()
