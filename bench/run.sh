@@ -3,14 +3,15 @@
 #   1. start-up to first paint and peak memory against an empty 794 x 568 window (on a real X
 #      display: under xvfb-run when there is none),
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
-#   3. reading a school year of answers and the teacher's tables, and the append of a board,
+#   3. reading a school year of answers and the teacher's tables, and the append of a board, and
+#      opening the クラスのきろく window on it (model fill and first paint),
 #   4. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$src/scripts/setup-debian.sh"
 cd "$src"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog
+cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog bench_classview
 bin="$src/build/release/bench"
 echo "=== start-up"
 if [ -n "${DISPLAY:-}" ]; then
@@ -22,5 +23,7 @@ echo "=== pupil actions"
 "$bin/actions/bench_actions"
 echo "=== the teacher's view over a school year of answers"
 "$bin/classlog/bench_classlog"
+echo "=== opening クラスのきろく on it"
+"$bin/classlog/bench_classview"
 echo "=== a class on one folder"
 cmake --build --preset release --target stress_class_full

@@ -61,7 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # The Qt libraries and the platform plugins it needs, and a font with the Japanese characters;
 # dpkg-shlibdeps adds the exact library versions where it is available.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-noto-cjk")
+  "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-noto-cjk")
 # A Qt 6 Japanese input method, so a pupil can type a name in kana and kanji.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, fcitx5-mozc")
 find_program(NIBNIB_DPKG_SHLIBDEPS dpkg-shlibdeps)

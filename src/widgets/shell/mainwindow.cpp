@@ -7,6 +7,7 @@
 #include "shell/shellwindows.h"
 #include "classroom/version.h"
 #include "pictures.h"
+#include "classview/openclassrecords.h"
 #include "menu/bestmenupage.h"
 #include "options/optionsdialog.h"
 #include "quiz/quizpage.h"
@@ -88,6 +89,8 @@ void MainWindow::buildMenus()
     addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::mnuFileExit_Click);
     QMenu* tools = addMenu("mnuTools", QStringLiteral("ﾂｰﾙ(&T)"));
     addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
+    addItem(tools, "mnuToolsClassRecords", QStringLiteral("ｸﾗｽのきろく(&K)..."),
+            [this] { openClassRecords(this, m_classroom.dataFolder()); });
     QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
     addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);

@@ -1,0 +1,445 @@
+#include "classrecordswindow.h"
+
+#include "pictures.h"
+#include "classview/classrecordsmodels.h"
+#include "classview/mistakechart.h"
+#include "classview/openclassrecords.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+namespace nibnib {
+
+namespace {
+
+QLabel* noteLabel(const QString& name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(24);
+    return label;
+}
+
+QTableView* tableView(const QString& name, QSortFilterProxyModel* proxy)
+{
+    auto* view = new QTableView;
+    view->setObjectName(name);
+    view->setModel(proxy);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setVisible(false);
+    // File order (or the order of the mistake rate) until the teacher clicks a heading.
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+    return view;
+}
+
+QSortFilterProxyModel* sortingProxy(QAbstractItemModel* model, QObject* parent)
+{
+    auto* proxy = new QSortFilterProxyModel(parent);
+    proxy->setSourceModel(model);
+    proxy->setSortRole(SortRole);
+    proxy->setSortLocaleAware(true);
+    return proxy;
+}
+
+QString pupilsNote(const ClassTableRead& read)
+{
+    switch (read.status) {
+    case ClassTableStatus::FolderMissing:
+        return QStringLiteral("データフォルダー「%1」が見つかりません。\n"
+                              "ﾂｰﾙ > ｵﾌﾟｼｮﾝ で、記録のあるフォルダーをえらんでください。")
+            .arg(QDir::toNativeSeparators(read.path));
+    case ClassTableStatus::FileMissing:
+        return QStringLiteral(
+            "このフォルダーには、まだ児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n"
+            "児童が名前を入れてクイズやベストメニューをすると、ここに一人ひとりの記録が出ます。");
+    case ClassTableStatus::FileUnreadable:
+        return QStringLiteral("記録ファイル「%1」を読めませんでした。\n"
+                              "少し待ってから「更新」を押してください。")
+            .arg(QDir::toNativeSeparators(read.path));
+    case ClassTableStatus::Ok:
+        break;
+    }
+    return read.pupils.isEmpty() ? QStringLiteral("まだ児童の記録がありません。\n"
+                                                  "児童が名前を入れると、ここに一人ひとりの記録が出ます。")
+                                 : QString();
+}
+
+QString logNote(const AnswerLogRead& read)
+{
+    switch (read.status) {
+    case AnswerLogStatus::Missing:
+        return QStringLiteral("まだ答えのきろく（Nibnib-answers.csv）がありません。\n"
+                              "児童が名前を入れて栄養クイズに答えると、まちがえやすい食べ物がここに出ます。");
+    case AnswerLogStatus::Unreadable:
+        return QStringLiteral("答えのきろく（Nibnib-answers.csv）を読めませんでした。\n"
+                              "少し待ってから「更新」を押してください。");
+    case AnswerLogStatus::TooLarge:
+        return QStringLiteral("答えのきろく（Nibnib-answers.csv）が大きすぎて読めません。\n"
+                              "古いきろくは、プログラムを終了してから別のフォルダーにうつしてください。");
+    case AnswerLogStatus::Ok:
+        break;
+    }
+    return read.data.answers.empty() ? QStringLiteral("まだ答えのきろくがありません。\n"
+                                                      "児童が栄養クイズに答えると、ここに出ます。")
+                                     : QString();
+}
+
+} // namespace
+
+ClassRecordsWindow::ClassRecordsWindow(const QString& folder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_folder(folder)
+{
+    initPictures();
+    setObjectName(QStringLiteral("frmClassRecords"));
+    setWindowTitle(QStringLiteral("クラスのきろく"));
+    setFont(japaneseFont(font().pointSizeF() > 0 ? font().pointSizeF() : 10));
+    resize(960, 820);
+
+    m_folderLabel = new QLabel;
+    m_folderLabel->setObjectName(QStringLiteral("lblFolder"));
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // ひとりひとり
+    m_pupilModel = new PupilTableModel(this);
+    m_pupilProxy = sortingProxy(m_pupilModel, this);
+    m_pupilView = tableView(QStringLiteral("tblPupils"), m_pupilProxy);
+    m_pupilView->horizontalHeader()->setSectionResizeMode(PupilTableModel::Menu, QHeaderView::Stretch);
+    m_pupilEmpty = noteLabel(QStringLiteral("lblPupilsNote"));
+    m_pupilStack = new QStackedWidget;
+    m_pupilStack->addWidget(m_pupilView);
+    m_pupilStack->addWidget(m_pupilEmpty);
+
+    // まちがえやすい食べ物
+    auto* mistakesPage = new QWidget;
+    auto* mistakesLayout = new QGridLayout(mistakesPage);
+    buildFilters(mistakesPage, mistakesLayout);
+    m_mistakesModel = new MistakesTableModel(this);
+    m_mistakesProxy = sortingProxy(m_mistakesModel, this);
+    m_mistakesView = tableView(QStringLiteral("tblMistakes"), m_mistakesProxy);
+    m_mistakesView->setIconSize(QSize(24, 24));
+    m_mistakesView->horizontalHeader()->setSectionResizeMode(MistakesTableModel::CommonMistake,
+                                                             QHeaderView::Stretch);
+    m_mistakesEmpty = noteLabel(QStringLiteral("lblMistakesNote"));
+    m_mistakesStack = new QStackedWidget;
+    m_mistakesStack->addWidget(m_mistakesView);
+    m_mistakesStack->addWidget(m_mistakesEmpty);
+    m_chart = new MistakeChart;
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_mistakesStack);
+    splitter->addWidget(m_chart);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    mistakesLayout->addWidget(splitter, 1, 0, 1, 7);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("tabsClassRecords"));
+    m_tabs->addTab(m_pupilStack, QStringLiteral("ひとりひとり"));
+    m_tabs->addTab(mistakesPage, QStringLiteral("まちがえやすい食べ物"));
+
+    auto button = [this](const char* name, const QString& caption, auto slot) {
+        auto* pushButton = new QPushButton(caption);
+        pushButton->setObjectName(QLatin1String(name));
+        connect(pushButton, &QPushButton::clicked, this, slot);
+        return pushButton;
+    };
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(button("cmdRefresh", QStringLiteral("更新"), &ClassRecordsWindow::reload));
+    buttons->addStretch(1);
+    buttons->addWidget(button("cmdSaveCsv", QStringLiteral("CSVで保存..."), &ClassRecordsWindow::saveCsv));
+    buttons->addWidget(button("cmdPrint", QStringLiteral("印刷..."), &ClassRecordsWindow::print));
+    buttons->addWidget(button("cmdSavePdf", QStringLiteral("PDFで保存..."), &ClassRecordsWindow::savePdf));
+    buttons->addWidget(button("cmdClose", QStringLiteral("閉じる"), &QWidget::close));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_folderLabel);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+}
+
+void ClassRecordsWindow::buildFilters(QWidget* page, QGridLayout* layout)
+{
+    auto combo = [page](const char* name, const QStringList& items) {
+        auto* box = new QComboBox(page);
+        box->setObjectName(QLatin1String(name));
+        box->addItems(items);
+        return box;
+    };
+    // In the order of LevelFilter and PeriodFilter.
+    m_level = combo("cmbLevel", {QStringLiteral("初級"), QStringLiteral("上級"), QStringLiteral("両方")});
+    m_level->setCurrentIndex(int(LevelFilter::Both));
+    m_pupil = combo("cmbPupil", {QStringLiteral("すべて")});
+    m_pupil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_period =
+        combo("cmbPeriod", {QStringLiteral("今日"), QStringLiteral("この1週間"), QStringLiteral("すべて")});
+    m_period->setCurrentIndex(int(PeriodFilter::All));
+    layout->addWidget(new QLabel(QStringLiteral("レベル："), page), 0, 0);
+    layout->addWidget(m_level, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("児童："), page), 0, 2);
+    layout->addWidget(m_pupil, 0, 3);
+    layout->addWidget(new QLabel(QStringLiteral("期間："), page), 0, 4);
+    layout->addWidget(m_period, 0, 5);
+    layout->setColumnStretch(6, 1);
+    for (QComboBox* box : {m_level, m_pupil, m_period})
+        connect(box, &QComboBox::currentIndexChanged, this, &ClassRecordsWindow::refilter);
+}
+
+void ClassRecordsWindow::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    if (isVisible())
+        reload();
+}
+
+void ClassRecordsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void ClassRecordsWindow::reload()
+{
+    m_folderLabel->setText(QStringLiteral("データフォルダー：") + QDir::toNativeSeparators(m_folder));
+    m_class = readClassTable(m_folder);
+    m_log = readAnswerLog(m_folder);
+
+    m_pupilsNote = pupilsNote(m_class);
+    m_pupilModel->setPupils(m_class.pupils);
+    m_pupilEmpty->setText(m_pupilsNote);
+    m_pupilStack->setCurrentWidget(m_pupilsNote.isEmpty() ? static_cast<QWidget*>(m_pupilView)
+                                                          : m_pupilEmpty);
+    m_pupilView->resizeColumnsToContents();
+    m_pupilView->horizontalHeader()->setSectionResizeMode(PupilTableModel::Menu, QHeaderView::Stretch);
+
+    fillPupilChoices();
+    refilter();
+}
+
+void ClassRecordsWindow::fillPupilChoices()
+{
+    // The pupils of the class in file order, then anyone else the log names.
+    const QString chosen = m_pupil->currentIndex() > 0 ? m_pupil->currentText() : QString();
+    QStringList names;
+    for (const PupilSummary& pupil : m_class.pupils)
+        if (!names.contains(pupil.name))
+            names.append(pupil.name);
+    for (const QString& name : m_log.data.pupils)
+        if (!names.contains(name))
+            names.append(name);
+    const QSignalBlocker blocker(m_pupil);
+    m_pupil->clear();
+    m_pupil->addItem(QStringLiteral("すべて"));
+    m_pupil->addItems(names);
+    m_pupil->setCurrentIndex(chosen.isEmpty() ? 0 : std::max(0, int(names.indexOf(chosen)) + 1));
+}
+
+MistakeFilter ClassRecordsWindow::currentFilter() const
+{
+    MistakeFilter filter;
+    filter.level = LevelFilter(m_level->currentIndex());
+    filter.pupil = m_pupil->currentIndex() > 0 ? m_pupil->currentText() : QString();
+    filter.period = PeriodFilter(m_period->currentIndex());
+    filter.now = m_now.value_or(QDateTime::currentDateTime());
+    return filter;
+}
+
+QString ClassRecordsWindow::filterText() const
+{
+    return QStringLiteral("レベル：%1　児童：%2　期間：%3")
+        .arg(m_level->currentText(), m_pupil->currentText(), m_period->currentText());
+}
+
+void ClassRecordsWindow::refilter()
+{
+    QList<FoodMistakes> table;
+    m_mistakesNote = logNote(m_log);
+    if (m_mistakesNote.isEmpty()) {
+        table = mistakeTable(m_log.data, currentFilter());
+        if (table.isEmpty())
+            m_mistakesNote = QStringLiteral("この条件で答えたきろくはありません。\n"
+                                            "レベル・児童・期間をかえてみてください。");
+    }
+    m_mistakesModel->setTable(table);
+    m_mistakesEmpty->setText(m_mistakesNote);
+    m_mistakesStack->setCurrentWidget(m_mistakesNote.isEmpty() ? static_cast<QWidget*>(m_mistakesView)
+                                                               : m_mistakesEmpty);
+    m_chart->setTable(table);
+    m_mistakesView->resizeColumnsToContents();
+    m_mistakesView->horizontalHeader()->setSectionResizeMode(MistakesTableModel::CommonMistake,
+                                                             QHeaderView::Stretch);
+}
+
+QString ClassRecordsWindow::todayText() const
+{
+    return m_now.value_or(QDateTime::currentDateTime()).date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+QByteArray ClassRecordsWindow::shownCsv() const
+{
+    if (m_tabs->currentIndex() == MistakesPage)
+        return mistakesCsv(m_mistakesModel->table());
+    return classTableCsv(m_pupilModel->pupils());
+}
+
+QString ClassRecordsWindow::defaultCsvName() const
+{
+    const QString what = m_tabs->currentIndex() == MistakesPage ? QStringLiteral("まちがえやすい食べ物")
+                                                                : QStringLiteral("クラスのきろく");
+    return what + QLatin1Char('-') + todayText() + QStringLiteral(".csv");
+}
+
+void ClassRecordsWindow::tellFailure(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("クラスのきろく"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("msgClassRecords"));
+    box.exec();
+}
+
+bool ClassRecordsWindow::saveCsvTo(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(shownCsv()) >= 0 && file.commit())
+        return true;
+    tellFailure(QStringLiteral("「%1」に保存できませんでした。\n別の場所か別の名前をえらんでください。")
+                    .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+QString ClassRecordsWindow::askSavePath(const QString& objectName, const QString& title, const QString& name,
+                                        const QString& filter)
+{
+    const QString start = QDir(m_folder).exists() ? m_folder : QDir::homePath();
+    QFileDialog dialog(this, title, QDir(start).filePath(name), filter);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QFileInfo(name).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void ClassRecordsWindow::saveCsv()
+{
+    const QString path = askSavePath(QStringLiteral("dlgSaveCsv"), QStringLiteral("CSVで保存"),
+                                     defaultCsvName(), QStringLiteral("CSV ファイル (*.csv)"));
+    if (!path.isEmpty())
+        saveCsvTo(path);
+}
+
+ClassRecordsReport ClassRecordsWindow::report() const
+{
+    ClassRecordsReport report;
+    report.folder = QDir::toNativeSeparators(m_folder);
+    report.made = m_now.value_or(QDateTime::currentDateTime());
+    report.pupils = m_pupilModel->pupils();
+    report.pupilsNote = m_pupilsNote;
+    report.mistakes = m_mistakesModel->table();
+    report.filterText = filterText();
+    report.mistakesNote = m_mistakesNote;
+    return report;
+}
+
+void ClassRecordsWindow::printTo(QPagedPaintDevice& device) const
+{
+    printClassRecords(device, report());
+}
+
+void ClassRecordsWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("クラスのきろく"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}
+
+bool ClassRecordsWindow::savePdfTo(const QString& path)
+{
+    // Printed beside the file first, so that a PDF already there is replaced only by a whole one.
+    bool saved = false;
+    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.nibnib-XXXXXX.pdf"));
+    if (part.open()) {
+        part.close();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setDocName(QStringLiteral("クラスのきろく"));
+            printer.setOutputFileName(part.fileName());
+            printTo(printer);
+        }
+        if (QFileInfo(part.fileName()).size() > 0) {
+            QFile::remove(path);
+            saved = QFile::rename(part.fileName(), path);
+            part.setAutoRemove(!saved);
+        }
+    }
+    if (saved)
+        return true;
+    tellFailure(QStringLiteral("「%1」に保存できませんでした。\n別の場所か別の名前をえらんでください。")
+                    .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void ClassRecordsWindow::savePdf()
+{
+    const QString name = QStringLiteral("クラスのきろく-") + todayText() + QStringLiteral(".pdf");
+    const QString path = askSavePath(QStringLiteral("dlgSavePdf"), QStringLiteral("PDFで保存"), name,
+                                     QStringLiteral("PDF ファイル (*.pdf)"));
+    if (!path.isEmpty())
+        savePdfTo(path);
+}
+
+QWidget* openClassRecords(QWidget* owner, const QString& folder)
+{
+    auto* window = owner->findChild<ClassRecordsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new ClassRecordsWindow(folder, owner);
+    } else if (window->isVisible()) {
+        // Already open: raised with what the folder holds now (showing it reads it otherwise).
+        if (window->folder() == folder)
+            window->reload();
+        else
+            window->setFolder(folder);
+    }
+    window->setFolder(folder);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace nibnib
+
+// Compiled here rather than with the other pages' meta-object code, whose headers name the quiz
+// levels their own way.
+#include "moc_classrecordswindow.cpp"
