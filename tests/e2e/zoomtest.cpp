@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -95,6 +96,15 @@ void ZoomTest::zoomWhilePlaying()
     MainWindow* w = app->window.get();
     const QSize designed = w->frameGeometry().size();
     QCOMPARE(designed, mainWindowSize(100));
+    auto* sizes = w->findChild<QMenu*>(QStringLiteral("mnuToolsZoom"));
+    QVERIFY(sizes);
+    QCOMPARE(sizes->title(), QStringLiteral("表示の大きさ(&Z)"));
+    QVERIFY(w->findChild<QMenu*>(QStringLiteral("mnuTools"))->actions().contains(sizes->menuAction()));
+    QStringList captions;
+    for (QAction* item : sizes->actions())
+        captions.append(item->text());
+    QCOMPARE(captions, (QStringList{QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
+                                    QStringLiteral("200%")}));
     QVERIFY(zoomItem(w, 100)->isChecked());
     // 200% is taller than the screen.
     QVERIFY(zoomItem(w, 150)->isEnabled());
