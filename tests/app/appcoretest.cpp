@@ -27,6 +27,11 @@ private Q_SLOTS:
     void placementRoundTripWritesFourKeys();
     void placementOffEveryScreenFallsBack_data();
     void placementOffEveryScreenFallsBack();
+    void zoomReadBackAndUnknownValues_data();
+    void zoomReadBackAndUnknownValues();
+    void zoomThatFitsTheScreen_data();
+    void zoomThatFitsTheScreen();
+    void zoomedWindowPlaceStaysOnAScreen();
     void pageLockingWalk();
 };
 
@@ -184,6 +189,101 @@ void AppCoreTest::placementOffEveryScreenFallsBack()
     if (leftTwips == 30000)
         QCOMPARE(windowPosition(placement, {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)}),
                  QPoint(2000, 100));
+}
+
+void AppCoreTest::zoomReadBackAndUnknownValues_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("nothing stored") << QVariant() << 100;
+    QTest::newRow("125") << QVariant(QStringLiteral("125")) << 125;
+    QTest::newRow("200 with blanks") << QVariant(QStringLiteral(" 200 ")) << 200;
+    QTest::newRow("a size there is no choice for") << QVariant(QStringLiteral("175")) << 100;
+    QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 100;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("big")) << 100;
+}
+
+void AppCoreTest::zoomReadBackAndUnknownValues()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, percent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        writePlacement(settings, {1500, 2250, 11910, 8520});
+        if (stored.isValid())
+            settings.setValue(QStringLiteral("Settings/Zoom"), stored);
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(readZoom(settings), percent);
+    // Written back, the size is read the same, and the window's place is left as it was.
+    writeZoom(settings, 150);
+    QSettings again(path, QSettings::IniFormat);
+    QCOMPARE(again.value(QStringLiteral("Settings/Zoom")).toString(), QStringLiteral("150"));
+    QCOMPARE(readZoom(again), 150);
+    QCOMPARE(readPlacement(again).leftTwips, 1500);
+}
+
+void AppCoreTest::zoomThatFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QList<int>>("fitting");
+    QTest::addColumn<int>("chosen");
+    // The whole window is 794 x 568 at 100%, 992 x 710 at 125%, 1191 x 852 at 150%, 1588 x 1136 at 200%.
+    QTest::newRow("full HD with a task bar") << QSize(1920, 1040) << 200 << QList<int>{100, 125, 150} << 150;
+    QTest::newRow("full HD, 125 kept") << QSize(1920, 1040) << 125 << QList<int>{100, 125, 150} << 125;
+    QTest::newRow("4K") << QSize(3840, 2120) << 200 << QList<int>{100, 125, 150, 200} << 200;
+    QTest::newRow("exactly 150") << QSize(1191, 852) << 200 << QList<int>{100, 125, 150} << 150;
+    QTest::newRow("a pixel short of 150") << QSize(1191, 851) << 150 << QList<int>{100, 125} << 125;
+    QTest::newRow("wide but low") << QSize(2560, 720) << 200 << QList<int>{100, 125} << 125;
+    QTest::newRow("a small laptop") << QSize(1024, 720) << 150 << QList<int>{100, 125} << 125;
+    QTest::newRow("smaller than the window") << QSize(640, 480) << 125 << QList<int>{100} << 100;
+    QTest::newRow("a size there is no choice for")
+        << QSize(3840, 2120) << 175 << QList<int>{100, 125, 150, 200} << 150;
+}
+
+void AppCoreTest::zoomThatFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(int, wanted);
+    QFETCH(QList<int>, fitting);
+    QFETCH(int, chosen);
+    QList<int> fits;
+    for (const int percent : ZoomPercents) {
+        if (zoomFits(percent, available))
+            fits.append(percent);
+    }
+    QCOMPARE(fits, fitting);
+    QCOMPARE(fittingZoom(wanted, available), chosen);
+    QVERIFY(!zoomFits(175, QSize(3840, 2120)));
+}
+
+void AppCoreTest::zoomedWindowPlaceStaysOnAScreen()
+{
+    // 150% makes the window half as large again, to the pixel of the designed twips.
+    QCOMPARE(mainWindowSize(100), MainWindowSize);
+    QCOMPARE(mainWindowSize(150), QSize(1191, 852));
+    QCOMPARE(mainWindowSize(200), QSize(1588, 1136));
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080)};
+    // Just left of the screen at 100%, the larger window reaches onto it and keeps its place.
+    const WindowPlacement left{-11910, 0, 11910, 8520};
+    QCOMPARE(windowPosition(left, screens), QPoint(66, 66));
+    QCOMPARE(windowPosition(left, screens, mainWindowSize(150)), QPoint(-794, 0));
+    // A place on no screen falls back at any size.
+    const WindowPlacement gone{40000, 1500, 11910, 8520};
+    QCOMPARE(windowPosition(gone, screens, mainWindowSize(150)), QPoint(66, 66));
+    // A window grown in place near the corner is moved back onto its screen where it fits there.
+    const QRect available(0, 0, 1920, 1040);
+    QCOMPARE(keptOnScreen(QRect(QPoint(1000, 500), mainWindowSize(150)), available), QPoint(729, 188));
+    QCOMPARE(keptOnScreen(QRect(QPoint(100, 80), mainWindowSize(150)), available), QPoint(100, 80));
+    QCOMPARE(keptOnScreen(QRect(QPoint(-50, -20), mainWindowSize(125)), available), QPoint(0, 0));
+    // Too tall for the screen: only the side that fits is moved.
+    QCOMPARE(keptOnScreen(QRect(QPoint(1000, 10), mainWindowSize(200)), available), QPoint(332, 10));
+    // On a second screen to the right, the window stays on that screen.
+    QCOMPARE(keptOnScreen(QRect(QPoint(3500, 100), mainWindowSize(125)), QRect(1920, 0, 1920, 1080)),
+             QPoint(2848, 100));
 }
 
 void AppCoreTest::pageLockingWalk()

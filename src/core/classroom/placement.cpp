@@ -1,7 +1,8 @@
 #include "placement.h"
 
-#include <QSettings>
+#include <algorithm>
 #include <memory>
+#include <QSettings>
 
 namespace nibnib {
 namespace {
@@ -49,10 +50,58 @@ void writePlacement(QSettings& settings, const WindowPlacement& placement)
     settings.sync();
 }
 
-QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& availableScreens)
+bool zoomFits(int percent, const QSize& available)
+{
+    if (percent == DefaultZoomPercent)
+        return true;
+    if (std::find(ZoomPercents.begin(), ZoomPercents.end(), percent) == ZoomPercents.end())
+        return false;
+    const QSize window = mainWindowSize(percent);
+    return window.width() <= available.width() && window.height() <= available.height();
+}
+
+int fittingZoom(int wanted, const QSize& available)
+{
+    int best = DefaultZoomPercent;
+    for (const int percent : ZoomPercents) {
+        if (percent <= wanted && zoomFits(percent, available))
+            best = percent;
+    }
+    return best;
+}
+
+int readZoom(QSettings& settings)
+{
+    settings.beginGroup(Section);
+    const int percent = readTwips(settings, QStringLiteral("Zoom"), DefaultZoomPercent);
+    settings.endGroup();
+    const bool known = std::find(ZoomPercents.begin(), ZoomPercents.end(), percent) != ZoomPercents.end();
+    return known ? percent : DefaultZoomPercent;
+}
+
+void writeZoom(QSettings& settings, int percent)
+{
+    settings.beginGroup(Section);
+    settings.setValue(QStringLiteral("Zoom"), QString::number(percent));
+    settings.endGroup();
+    settings.sync();
+}
+
+QPoint keptOnScreen(const QRect& window, const QRect& available)
+{
+    QPoint place = window.topLeft();
+    if (window.width() <= available.width())
+        place.setX(std::clamp(place.x(), available.left(), available.right() + 1 - window.width()));
+    if (window.height() <= available.height())
+        place.setY(std::clamp(place.y(), available.top(), available.bottom() + 1 - window.height()));
+    return place;
+}
+
+QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& availableScreens,
+                      QSize windowSize)
 {
     const QPoint stored = toPixels(placement.leftTwips, placement.topTwips);
-    const QRect window(stored, MainWindowSize);
+    const QRect window(stored, windowSize);
     for (const QRect& screen : availableScreens) {
         if (screen.intersects(window))
             return stored;

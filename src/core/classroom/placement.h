@@ -3,11 +3,12 @@
 
 #include "classroom/twips.h"
 
+#include <array>
+#include <memory>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <memory>
 
 class QSettings;
 
@@ -26,6 +27,27 @@ struct WindowPlacement
     int heightTwips = MainHeightTwips;
 };
 
+// The sizes the main window can be shown at, in percent of its designed size.
+inline constexpr std::array<int, 4> ZoomPercents{100, 125, 150, 200};
+inline constexpr int DefaultZoomPercent = 100;
+
+// Twips to pixels with the window shown at `percent`; at 100% the same as twipsToPixels.
+inline constexpr int zoomedTwipsToPixels(int twips, int percent)
+{
+    return twips * percent / (TwipsPerPixel * 100);
+}
+// The whole main window, title bar and border included, at `percent`.
+inline constexpr QSize mainWindowSize(int percent)
+{
+    return {zoomedTwipsToPixels(MainWidthTwips, percent), zoomedTwipsToPixels(MainHeightTwips, percent)};
+}
+
+// Whether the main window at `percent` fits in a screen's available area. The designed size
+// always counts as fitting: it is what the window falls back to.
+bool zoomFits(int percent, const QSize& available);
+// `wanted` when it is one of the sizes and fits; else the largest smaller size that fits.
+int fittingZoom(int wanted, const QSize& available);
+
 // Opens the store: application "にぶにぶ", and the keys live in section "Settings".
 std::unique_ptr<QSettings> openPlacementSettings();
 
@@ -34,8 +56,19 @@ WindowPlacement readPlacement(QSettings& settings);
 // Writes "MainLeft", "MainTop", "MainWidth" and "MainHeight", in this order.
 void writePlacement(QSettings& settings, const WindowPlacement& placement);
 
-// The window's top-left corner in pixels. A stored place whose window would not meet any of the
-// available screen areas (a projector that is gone, say) falls back to the default place.
-QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& availableScreens);
+// Reads "Zoom", the size the window was last shown at, in percent (100 when it is not one of the
+// sizes). Writes it.
+int readZoom(QSettings& settings);
+void writeZoom(QSettings& settings, int percent);
+
+// The window's top-left corner in pixels, for a window of `windowSize`. A stored place whose window
+// would not meet any of the available screen areas (a projector that is gone, say) falls back to
+// the default place.
+QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& availableScreens,
+                      QSize windowSize = MainWindowSize);
+
+// Where a window grown or shrunk in place goes so that it stays inside the available area of its
+// screen, where it fits there: moved left and up as little as needed.
+QPoint keptOnScreen(const QRect& window, const QRect& available);
 
 } // namespace nibnib

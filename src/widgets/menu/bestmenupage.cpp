@@ -119,7 +119,8 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     for (int i = 0; i < 3; ++i) {
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexedName("NibnibBestImageCombo", i));
-        combo->setGeometry(twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, 0, 0, 4));
+        combo->setGeometry(
+            twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, 0, 0, zoomed(4)));
 
         // Each heading stands just above its list, its text wholly clear of it.
         QLabel* heading = addLabel(frame, indexedName("NibnibBestMenuLabel", i),
@@ -129,13 +130,13 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
         heading->setGeometry(heading->x(), combo->y() - headingSize.height() - 1,
                              std::max(heading->width(), headingSize.width()), headingSize.height());
         combo->setAccessibleName(DishCatalogue::heading(i).toString());
-        combo->setIconSize(QSize(20, 20));
+        combo->setIconSize(zoomed(QSize(20, 20)));
         // The open list drops down over the empty space below, five dishes high.
         combo->setStyle(dropDownStyle);
         combo->setMaxVisibleItems(5);
         // The open list shows each dish's picture at full size.
         combo->setItemDelegate(new QStyledItemDelegate(combo));
-        combo->view()->setIconSize(DishIconSize);
+        combo->view()->setIconSize(zoomed(DishIconSize));
         // Turning the mouse wheel over a closed list would put dish after dish on the table.
         combo->installEventFilter(this);
         heading->setBuddy(combo);
@@ -146,7 +147,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     }
 
     auto* note = addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
-    fitWrapped(note, twipsToPixels(ShapeRect.top) - 2);
+    fitWrapped(note, zoomedTwips(ShapeRect.top) - 2);
 
     m_score = addLabel(frame, QStringLiteral("NibnibBestScoreLabel"), emptyScoreText(), ScoreRect);
 
@@ -178,10 +179,10 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
                           QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
     // The hint stands centred under the button and may use the width between the table and the
     // frame's edge, and the room above "もう一度".
-    const int hintLeft = twipsToPixels(ShapeRect.left + ShapeRect.width) + 6;
-    hint->setGeometry(hintLeft, hint->y(), frame->width() - hintLeft - 6, hint->height());
+    const int hintLeft = zoomedTwips(ShapeRect.left + ShapeRect.width) + zoomed(6);
+    hint->setGeometry(hintLeft, hint->y(), frame->width() - hintLeft - zoomed(6), hint->height());
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    fitWrapped(hint, twipsToPixels(RetryRect.top) - 2);
+    fitWrapped(hint, zoomedTwips(RetryRect.top) - 2);
 
     auto* retry = new QPushButton(QStringLiteral("もう一度"), frame);
     retry->setObjectName(QStringLiteral("NibnibBestRetryCommand"));
@@ -240,7 +241,7 @@ void BestMenuPage::showBestMenu()
             m_images[k]->setAccessibleName(QStringLiteral("あいている席 %1").arg(k + 1));
         } else {
             m_images[k]->setPixmap(
-                dishPicture(slot.list, slot.position, DishPictureSize, devicePixelRatioF()));
+                dishPicture(slot.list, slot.position, zoomed(DishPictureSize), devicePixelRatioF()));
             m_images[k]->setAccessibleName(slot.caption);
         }
         m_images[k]->setToolTip(slot.caption);

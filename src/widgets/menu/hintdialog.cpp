@@ -66,19 +66,19 @@ HintDialog::HintDialog(const GroupCounts& counts, QWidget* parent) : QDialog(par
     // with line n of the names. They grow to hold all their lines; what lies below moves down.
     const int columnHeight = std::max({names->height(), names->sizeHint().height(), bars->sizeHint().height()});
     names->resize(std::max(names->width(), names->sizeHint().width()), columnHeight);
-    bars->setGeometry(std::max(bars->x(), names->geometry().right() + 8), names->y(),
+    bars->setGeometry(std::max(bars->x(), names->geometry().right() + zoomed(8)), names->y(),
                       std::max(bars->width(), bars->sizeHint().width()), columnHeight);
-    const int shift = columnHeight - twipsToPixels(NamesRect.height);
+    const int shift = columnHeight - zoomedTwips(NamesRect.height);
 
-    const QSize client(twipsToPixels(ClientTwips.width()), twipsToPixels(ClientTwips.height()));
+    const QSize client(zoomedTwips(ClientTwips.width()), zoomedTwips(ClientTwips.height()));
     const int ruleWidth = std::max(rule->width(), client.width() - 2 * rule->x());
     rule->setGeometry(rule->x(), rule->y() + shift, ruleWidth,
                       std::max(rule->height(), rule->heightForWidth(ruleWidth)));
-    ok->move(ok->x(), std::max(ok->y() + shift, rule->geometry().bottom() + 8));
+    ok->move(ok->x(), std::max(ok->y() + shift, rule->geometry().bottom() + zoomed(8)));
 
     const int width = std::max({client.width(), bars->geometry().right() + names->x(),
                                 rule->geometry().right() + rule->x()});
-    const int height = std::max(client.height(), ok->geometry().bottom() + 12);
+    const int height = std::max(client.height(), ok->geometry().bottom() + zoomed(12));
     ok->move((width - ok->width()) / 2, ok->y());
     setFixedSize(width, height);
 }

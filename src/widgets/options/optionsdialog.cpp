@@ -76,7 +76,7 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(text(Caption));
     setModal(true);
-    setFixedSize(twipsToPixels(6150), twipsToPixels(5040));
+    setFixedSize(zoomedTwips(6150), zoomedTwips(5040));
 
     auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"), {120, 240, 5895, 3975});
     place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"), {1320, 240, 855, 255});

@@ -1,5 +1,7 @@
 #include "bestrunsdialog.h"
 
+#include "shell/zoom.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,7 +49,7 @@ BestRunsDialog::BestRunsDialog(const QList<BestRun>& runs, QWidget* parent) : QD
         }
         table->resizeColumnsToContents();
         table->horizontalHeader()->setStretchLastSection(true);
-        table->setMinimumSize(380, 260);
+        table->setMinimumSize(zoomed(QSize(380, 260)));
         layout->addWidget(table);
     }
 

@@ -55,8 +55,9 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
         else
             m_classroom.putBack(m_level);
     };
-    m_drag = new DragPress(this, QSize(twipsToPixels(QuizLayout::SlotWidth), twipsToPixels(QuizLayout::SlotHeight)),
-                           std::move(drag));
+    m_drag =
+        new DragPress(this, QSize(zoomedTwips(QuizLayout::SlotWidth), zoomedTwips(QuizLayout::SlotHeight)),
+                      std::move(drag));
     m_drag->picture()->setObjectName(controlName("DragPicture"));
 
     buildBoard();
@@ -148,7 +149,7 @@ void QuizPage::buildTargets()
                 const int lines = std::max(metrics.horizontalAdvance(caption.left(bracket)),
                                            metrics.horizontalAdvance(caption.mid(bracket))) +
                                   4;
-                width = std::min(width, pixelsToTwips(lines));
+                width = std::min(width, pixelsToTwips(unzoomed(lines)));
             }
             label->setGeometry(
                 twipsRect({left + QuizLayout::TargetSize / 2 - width / 2, QuizLayout::AdvancedCaptionTop,

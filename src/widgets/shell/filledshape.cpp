@@ -1,12 +1,15 @@
 #include "filledshape.h"
 
+#include "shell/zoom.h"
+
 #include <QLabel>
 #include <QPainter>
 
 namespace nibnib {
 
 FilledShape::FilledShape(QColor fill, QColor border, QWidget* parent, int borderWidth, int radius)
-    : QWidget(parent), m_fill(fill), m_border(border), m_borderWidth(borderWidth), m_radius(radius)
+    : QWidget(parent), m_fill(fill), m_border(border), m_borderWidth(zoomed(borderWidth)),
+      m_radius(zoomed(radius))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, radius == 0);
 }

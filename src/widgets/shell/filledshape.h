@@ -16,6 +16,7 @@ class FilledShape : public QWidget
     Q_OBJECT
 
 public:
+    // The border width and corner radius are pixels of the designed size; they grow with the zoom.
     FilledShape(QColor fill, QColor border, QWidget* parent, int borderWidth = 1, int radius = 0);
     QColor fillColour() const { return m_fill; }
 

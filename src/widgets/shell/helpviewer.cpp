@@ -2,6 +2,7 @@
 // viewer window of the main window.
 #include "shell/helpviewer.h"
 #include "shell/shellwindows.h"
+#include "shell/zoom.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,7 +116,7 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
     setObjectName(QStringLiteral("NibnibHelpViewer"));
     setWindowTitle(text(ViewerTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(640, 520);
+    resize(zoomed(QSize(640, 520)));
 
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;

@@ -55,8 +55,8 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     nameLabel->setGeometry(tabPageRect({5880, 6720, 1215, 255}));
     auto* decoration = new QLabel(this);
     decoration->setObjectName(QStringLiteral("NibnibInitImage"));
-    decoration->setPixmap(
-        sharpPicture(QStringLiteral(":/pictures/init.png"), QSize(32, 32), decoration->devicePixelRatioF()));
+    decoration->setPixmap(sharpPicture(QStringLiteral(":/pictures/init.png"), zoomed(QSize(32, 32)),
+                                       decoration->devicePixelRatioF()));
     decoration->setGeometry(tabPageRect({5280, 6600, 540, 540}));
     decoration->setAlignment(Qt::AlignCenter);
 
@@ -67,7 +67,7 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     // The name signed in is what the pupil typed or picked from the list, never a longer name
     // completed into the box or a listed name that differs only in letter case.
     m_nameCombo->setCompleter(nullptr);
-    m_nameCombo->setGeometry(tabPageRect({6240, 7200, 2655, 300}).adjusted(0, -2, 0, 4));
+    m_nameCombo->setGeometry(tabPageRect({6240, 7200, 2655, 300}).adjusted(0, -zoomed(2), 0, zoomed(4)));
     m_nameCombo->setAccessibleName(QStringLiteral("氏名"));
     m_nameCombo->lineEdit()->setPlaceholderText(QStringLiteral("なまえ"));
     nameLabel->setBuddy(m_nameCombo);
@@ -103,12 +103,19 @@ void IntroPage::fillFoods()
         const int position = IntroLayout::Slots[slot].position;
         const Food* food = FoodCatalogue::at(position);
         auto* image = findChild<QLabel*>(indexedName("NibnibIniImage", slot));
-        image->setPixmap(foodPicture(position, FoodPictureSize, image->devicePixelRatioF()));
-        image->resize(FoodPictureSize);
+        image->setPixmap(foodPicture(position, zoomed(FoodPictureSize), image->devicePixelRatioF()));
+        image->resize(zoomed(FoodPictureSize));
         image->setAccessibleName(food->name.toString());
         image->setToolTip(food->name.toString());
         findChild<QLabel*>(indexedName("NibnibIniFoodLabel", slot))->setText(food->name.toString());
     }
+}
+
+void IntroPage::showClassroom()
+{
+    showNameList();
+    const QSignalBlocker blocker(m_nameCombo);
+    m_nameCombo->setEditText(m_classroom.nameText());
 }
 
 void IntroPage::showNameList()

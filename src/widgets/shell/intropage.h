@@ -21,6 +21,10 @@ public:
     // Puts the 18 foods' pictures and names into their slots (the main window's load).
     void fillFoods();
 
+    // Shows the name list and the name box's text as the classroom holds them: for a page built
+    // again at another size.
+    void showClassroom();
+
     QComboBox* nameCombo() const { return m_nameCombo; }
     QPushButton* signInButton() const { return m_signIn; }
 

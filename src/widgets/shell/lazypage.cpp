@@ -14,6 +14,15 @@ QWidget* LazyPage::contents()
     return m_contents;
 }
 
+// Contents built before the tab control gave the page its size (a page built again at another
+// zoom) follow the page's size.
+void LazyPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_contents)
+        m_contents->setGeometry(rect());
+}
+
 void LazyPage::showEvent(QShowEvent* event)
 {
     contents();

@@ -1,17 +1,19 @@
 #include "mainwindow.h"
 
 #include "classroom/classroom.h"
-#include "shell/intropage.h"
-#include "shell/lazypage.h"
 #include "classroom/placement.h"
-#include "shell/shellwindows.h"
 #include "classroom/version.h"
-#include "pictures.h"
 #include "classview/openclassrecords.h"
 #include "menu/bestmenupage.h"
 #include "options/optionsdialog.h"
+#include "pictures.h"
 #include "quiz/quizpage.h"
+#include "shell/intropage.h"
+#include "shell/lazypage.h"
+#include "shell/shellwindows.h"
+#include "shell/zoom.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,24 +36,30 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     initPictures();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(mainWindowCaption());
-    setFixedSize(MainWindowSize);
+    setFixedSize(mainWindowSize(zoomPercent()));
 
     buildMenus();
+    buildPages();
+    connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
+    connect(&m_classroom, &Classroom::noticeRequested, this,
+            [this](Notice notice) { showNotice(int(notice)); });
+}
 
+// The tab control and its pages, at the present zoom.
+void MainWindow::buildPages()
+{
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("NibnibSSTab"));
     m_tabs->setDocumentMode(false);
     m_tabs->setUsesScrollButtons(false);
-    m_intro = new IntroPage(classroom, m_tabs);
+    m_intro = new IntroPage(m_classroom, m_tabs);
     // The other pages and their pictures are built when first shown.
-    m_pages[PageNoviceQuiz] = new LazyPage([&classroom](QWidget* parent) {
-        return new QuizPage(classroom, QuizLevel::Novice, parent);
-    });
-    m_pages[PageQuiz] = new LazyPage([&classroom](QWidget* parent) {
-        return new QuizPage(classroom, QuizLevel::Advanced, parent);
-    });
-    m_pages[PageBestMenu] = new LazyPage([&classroom](QWidget* parent) {
-        auto* page = new BestMenuPage(classroom, parent);
+    m_pages[PageNoviceQuiz] = new LazyPage(
+        [this](QWidget* parent) { return new QuizPage(m_classroom, QuizLevel::Novice, parent); });
+    m_pages[PageQuiz] = new LazyPage(
+        [this](QWidget* parent) { return new QuizPage(m_classroom, QuizLevel::Advanced, parent); });
+    m_pages[PageBestMenu] = new LazyPage([this](QWidget* parent) {
+        auto* page = new BestMenuPage(m_classroom, parent);
         page->fillDishLists();
         return page;
     });
@@ -67,9 +75,6 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
         if (!m_showingPages)
             m_classroom.openPage(page);
     });
-    connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
-    connect(&m_classroom, &Classroom::noticeRequested, this,
-            [this](Notice notice) { showNotice(int(notice)); });
 }
 
 void MainWindow::buildMenus()
@@ -91,6 +96,22 @@ void MainWindow::buildMenus()
     addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
     addItem(tools, "mnuToolsClassRecords", QStringLiteral("ｸﾗｽのきろく(&K)..."),
             [this] { openClassRecords(this, m_classroom.dataFolder()); });
+    QMenu* zoom = tools->addMenu(QStringLiteral("表示の大きさ(&Z)"));
+    zoom->setObjectName(QStringLiteral("mnuToolsZoom"));
+    auto* zoomGroup = new QActionGroup(zoom);
+    for (std::size_t i = 0; i < ZoomPercents.size(); ++i) {
+        const int percent = ZoomPercents[i];
+        QAction* item = zoom->addAction(QStringLiteral("%1%").arg(percent));
+        item->setObjectName(QStringLiteral("mnuToolsZoom%1").arg(percent));
+        item->setCheckable(true);
+        zoomGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, percent] { mnuToolsZoom_Click(percent); });
+        m_zoomItems[i] = item;
+    }
+    // The screen may have changed since the menu was last shown.
+    connect(tools, &QMenu::aboutToShow, this, &MainWindow::showZoomItems);
+    connect(zoom, &QMenu::aboutToShow, this, &MainWindow::showZoomItems);
+    showZoomItems();
     QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
     addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);
@@ -103,9 +124,10 @@ void MainWindow::formLoad()
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    move(windowPosition(readPlacement(*settings), screens));
-    // 2: the fixed size, whatever was stored.
-    setFixedSize(MainWindowSize);
+    move(windowPosition(readPlacement(*settings), screens, mainWindowSize(zoomPercent())));
+    // 2: the fixed size at the zoom, whatever was stored.
+    setFixedSize(mainWindowSize(zoomPercent()));
+    showZoomItems();
     // 3: the introduction page's foods.
     m_intro->fillFoods();
     // The rest is the core's; the best-menu page fills its dish lists when it is first shown.
@@ -161,6 +183,51 @@ void MainWindow::mnuHelpAbout_Click()
     about.exec();
 }
 
+void MainWindow::mnuToolsZoom_Click(int percent)
+{
+    const QScreen* where = screen();
+    if (percent == zoomPercent() || (where && !zoomFits(percent, where->availableGeometry().size()))) {
+        showZoomItems();
+        return;
+    }
+    setZoomPercent(percent);
+    writeZoom(*openPlacementSettings(), percent);
+
+    // Everything the pages show is the classroom's: they are built again at the new size and show
+    // the same board, held food, menu, name and page.
+    const bool hadFocus = isActiveWindow();
+    delete takeCentralWidget();
+    buildPages();
+    m_tabs->show();
+    m_intro->fillFoods();
+    m_intro->showClassroom();
+    showPages();
+    sizeToZoom();
+    if (where)
+        move(keptOnScreen(QRect(pos(), mainWindowSize(percent)), where->availableGeometry()));
+    if (hadFocus)
+        m_tabs->currentWidget()->setFocus();
+    showZoomItems();
+}
+
+void MainWindow::showZoomItems()
+{
+    const QScreen* where = screen();
+    for (std::size_t i = 0; i < ZoomPercents.size(); ++i) {
+        const int percent = ZoomPercents[i];
+        m_zoomItems[i]->setChecked(percent == zoomPercent());
+        m_zoomItems[i]->setEnabled(!where || percent == zoomPercent() ||
+                                   zoomFits(percent, where->availableGeometry().size()));
+    }
+}
+
+// The whole window, title bar and border included, has the size of the zoom.
+void MainWindow::sizeToZoom()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(mainWindowSize(zoomPercent()).shrunkBy(frame));
+}
+
 void MainWindow::showWaitingNotices()
 {
     const QList<int> notices = std::exchange(m_waitingNotices, {});
@@ -176,10 +243,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_sizedToFrame)
         return;
     m_sizedToFrame = true;
-    // The size is that of the whole window, title bar and border included.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (!frame.isNull())
-        setFixedSize(MainWindowSize.shrunkBy(frame));
+    sizeToZoom();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

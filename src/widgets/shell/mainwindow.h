@@ -32,6 +32,8 @@ public Q_SLOTS:
     void mnuToolsOptions_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
+    // ﾂｰﾙ > 表示の大きさ: shows the window, its pages and dialogs at `percent` of their size.
+    void mnuToolsZoom_Click(int percent);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +41,9 @@ protected:
 
 private:
     void buildMenus();
+    void buildPages();
+    void sizeToZoom();
+    void showZoomItems();
     void showPages();
     void showNotice(int notice);
     void showWaitingNotices();
@@ -48,6 +53,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     IntroPage* m_intro = nullptr;
     std::array<LazyPage*, 4> m_pages{}; // the quiz and best-menu pages; index 0 unused
+    std::array<QAction*, 4> m_zoomItems{};
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
     QList<int> m_waitingNotices;

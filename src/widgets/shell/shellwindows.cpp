@@ -47,7 +47,7 @@ void centreOnScreen(QWidget* window)
 SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
-    setFixedSize(twipsToPixels(6750), twipsToPixels(4380));
+    setFixedSize(zoomedTwips(6750), zoomedTwips(4380));
     setAutoFillBackground(true);
 
     auto* frame = new QFrame(this);
@@ -72,17 +72,17 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     auto* product =
         addLabel(frame, QStringLiteral("lblProductName"), QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
     QFont big = font;
-    big.setPointSize(26);
+    big.setPointSizeF(zoomedPoints(26));
     product->setFont(big);
     auto* platform =
         addLabel(frame, QStringLiteral("lblPlatform"), QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
     QFont medium = font;
-    medium.setPointSize(12);
+    medium.setPointSizeF(zoomedPoints(12));
     platform->setFont(medium);
     auto* version = addLabel(frame, QStringLiteral("lblVersion"), QString::fromUtf16(SplashVersionPrefix) + versionText(),
                              {4680, 2520, 915, 240});
     QFont small = font;
-    small.setPointSize(9);
+    small.setPointSizeF(zoomedPoints(9));
     version->setFont(small);
     for (QLabel* label : {product, platform, version})
         fitToText(label);
@@ -97,13 +97,13 @@ AboutDialog::AboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString::fromUtf16(AboutCaption));
     setModal(true);
-    setFixedSize(twipsToPixels(5850), twipsToPixels(2655));
+    setFixedSize(zoomedTwips(5850), zoomedTwips(2655));
 
     // The icon keeps its place; 300 twips would make it 20 pixels, too small to see, so it is
-    // shown at 32.
+    // shown at 32 (at the zoom).
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setGeometry(QRect(twipsToPixels(240), twipsToPixels(240), 32, 32));
+    icon->setGeometry(QRect(QPoint(zoomedTwips(240), zoomedTwips(240)), zoomed(QSize(32, 32))));
     QPixmap picture =
         sharpPicture(QStringLiteral(":/pictures/icon.png"), icon->size(), icon->devicePixelRatioF());
     if (picture.isNull())
@@ -112,7 +112,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* title = addLabel(this, QStringLiteral("lblTitle"), QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
     QFont titleFont = title->font();
-    titleFont.setPointSize(14);
+    titleFont.setPointSizeF(zoomedPoints(14));
     titleFont.setBold(true);
     title->setFont(titleFont);
     auto* version = addLabel(this, QStringLiteral("lblVersion"), QString::fromUtf16(AboutVersionPrefix) + versionText(),
@@ -125,13 +125,13 @@ AboutDialog::AboutDialog(QWidget* parent)
         fitToText(label);
 
     // Two lines, white under grey, drawn as an etched rule between the texts and the button.
-    const int left = twipsToPixels(240);
+    const int left = zoomedTwips(240);
     const int right = width() - left;
     const std::pair<int, QColor> lines[] = {{1920, Qt::white}, {2040, QColor(0x80, 0x80, 0x80)}};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);
         line->setObjectName(indexedName("Line1", i));
-        line->setGeometry(left, twipsToPixels(lines[i].first), right - left, 1);
+        line->setGeometry(left, zoomedTwips(lines[i].first), right - left, 1);
         QPalette palette = line->palette();
         palette.setColor(QPalette::Window, lines[i].second);
         line->setPalette(palette);

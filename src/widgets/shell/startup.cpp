@@ -1,10 +1,11 @@
 #include "startup.h"
 
 #include "classroom/classroom.h"
-#include "shell/mainwindow.h"
-#include "shell/shellwindows.h"
 #include "classroom/version.h"
 #include "pictures.h"
+#include "shell/mainwindow.h"
+#include "shell/shellwindows.h"
+#include "shell/zoom.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,8 @@ void prepareApplication(QApplication& app)
 Program StartUp()
 {
     Program program;
+    // The size the user last chose, where it fits the screen: the splash shows at it too.
+    setZoomPercent(storedZoom());
     // 1: the splash, drawn at once.
     auto splash = std::make_unique<SplashWindow>();
     splash->show();

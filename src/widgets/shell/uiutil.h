@@ -3,6 +3,7 @@
 
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"
+#include "shell/zoom.h"
 
 #include <QLabel>
 #include <QPoint>
@@ -17,9 +18,10 @@ inline QString indexedName(const char* name, int index)
     return QLatin1String(name) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
+// A rectangle of the designed layout, in pixels at the zoom.
 inline QRect twipsRect(const TwipRect& r)
 {
-    return {twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height)};
+    return {zoomedTwips(r.left), zoomedTwips(r.top), zoomedTwips(r.width), zoomedTwips(r.height)};
 }
 
 // Pages are placed relative to the tab control, whose tab strip takes the top of it; a page
@@ -28,12 +30,12 @@ inline constexpr int TabStripTwips = 375;
 
 inline QPoint tabPagePoint(int leftTwips, int topTwips)
 {
-    return {twipsToPixels(leftTwips), twipsToPixels(topTwips - TabStripTwips)};
+    return {zoomedTwips(leftTwips), zoomedTwips(topTwips - TabStripTwips)};
 }
 
 inline QRect tabPageRect(const TwipRect& r)
 {
-    return {tabPagePoint(r.left, r.top), QSize(twipsToPixels(r.width), twipsToPixels(r.height))};
+    return {tabPagePoint(r.left, r.top), QSize(zoomedTwips(r.width), zoomedTwips(r.height))};
 }
 
 // Names a control and puts it at its place, given in twips relative to its parent.
