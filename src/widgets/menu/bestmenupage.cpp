@@ -193,6 +193,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     fin->setGeometry(twipsRect(FinRect));
     connect(fin, &QPushButton::clicked, &m_classroom, &Classroom::finishMenu);
 
+    buildSlotKeys();
     connect(&m_classroom, &Classroom::bestMenuChanged, this, &BestMenuPage::showBestMenu);
     showBestMenu();
 }
@@ -222,8 +223,8 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
             // A right press tells the dish's nutrients; any other press takes the dish off the table.
             if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
                 m_classroom.removeDish(k);
-            else if (const std::optional<NutrientMessage> message = m_classroom.nutrientsOf(k))
-                showNutrientMessage(*message);
+            else
+                showNutrientsOf(k);
             return true;
         }
     }
