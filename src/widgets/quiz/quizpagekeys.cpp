@@ -4,6 +4,7 @@
 // picture's name and each answer.
 #include "quizpage.h"
 
+#include "catalogue/foodcatalogue.h"
 #include "classroom/classroom.h"
 #include "shell/picturekeys.h"
 #include "shell/spokenline.h"
@@ -21,6 +22,13 @@ bool isPressKey(const QKeyEvent& key)
 {
     const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     return plain && (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+// The name of the food dealt to this slot, also while it is in hand (its slot then shows none).
+QString dealtName(const QuizBoard& board, int slot)
+{
+    const Food* food = FoodCatalogue::at(board.DealtFoods[slot]);
+    return food ? food->name.toString() : QString();
 }
 
 } // namespace
@@ -97,7 +105,7 @@ void QuizPage::putDownAndTell(int target, bool byKey)
     const int slot = board.SelectedSlot;
     if (slot < 0)
         return;
-    const QString food = board.SlotNames[slot];
+    const QString food = dealtName(board, slot);
     const QString caption = m_targets[target]->accessibleName();
     m_classroom.putDown(m_level, target);
     if (board.holdsFood())
@@ -130,13 +138,16 @@ void QuizPage::describeForReaders(const QuizBoard& board)
     for (int slot = 0; slot < BoardSlots; ++slot) {
         QLabel* image = m_foodImages[slot];
         const bool occupied = board.slotOccupied(slot);
-        if (!occupied)
+        const bool held = board.SelectedSlot == slot;
+        if (held)
+            image->setAccessibleName(dealtName(board, slot));
+        else if (!occupied)
             image->setAccessibleName(QStringLiteral("あいている場所 %1").arg(slot + 1));
         QString description = QStringLiteral("食べ物 %1/%2").arg(slot + 1).arg(BoardSlots);
-        if (board.SelectedSlot == slot)
+        if (held)
             description += QStringLiteral("（持っています）");
         image->setAccessibleDescription(description);
-        m_foodKeys->setReachable(slot, occupied);
+        m_foodKeys->setReachable(slot, occupied || held);
     }
     m_foodKeys->setChosen(board.SelectedSlot);
 }

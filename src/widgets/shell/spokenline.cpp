@@ -9,8 +9,6 @@ namespace nibnib {
 void announce(QWidget* statusLabel, const QString& line)
 {
     statusLabel->setAccessibleDescription(line);
-    QAccessibleEvent changed(statusLabel, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
     QAccessibleEvent alert(statusLabel, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
