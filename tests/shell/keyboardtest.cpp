@@ -3,6 +3,7 @@
 #include "quiz/quizfixtures.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -265,6 +266,37 @@ private Q_SLOTS:
         // F10 alone and a free slot's keys do nothing.
         const bool seen = whileModal([&] { press(Qt::Key_F10); }, [](QWidget*) {});
         QVERIFY(!seen);
+    }
+
+    // Arrows on a closed dish list open it rather than putting a dish on the table at each press;
+    // in the open list the arrows move and Enter chooses.
+    void dishListsOpenOnTheArrows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("up") << int(Qt::Key_Up);
+        QTest::newRow("end") << int(Qt::Key_End);
+        QTest::newRow("a letter") << int(Qt::Key_A);
+    }
+
+    void dishListsOpenOnTheArrows()
+    {
+        QFETCH(int, key);
+        auto road = signedInRoad();
+        QWidget* page = openPage(*road->app, PageBestMenu);
+        const BestMenuTable& table = road->app->classroom->menu().table();
+        auto* combo = find<QComboBox>(page, u"NibnibBestImageCombo(1)"_qs);
+        combo->setFocus(Qt::TabFocusReason);
+        press(key);
+        QTRY_VERIFY(combo->view()->isVisible());
+        for (int k = 0; k < MenuSlots; ++k)
+            QVERIFY(table.slots[k].isFree());
+        QTest::keyClick(combo->view(), Qt::Key_Home);
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(table.slots[0].caption, combo->itemText(1));
+        QVERIFY(table.slots[1].isFree());
     }
 };
 

@@ -216,6 +216,10 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched))
         return true;
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            return dishListKey(combo, *static_cast<QKeyEvent*>(event));
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (int k = 0; k < MenuSlots; ++k) {
             if (watched != m_images[k])

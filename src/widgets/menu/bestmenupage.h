@@ -51,6 +51,7 @@ private:
     void buildSlotKeys();
     bool slotKey(int slot, const QKeyEvent& key);
     void showNutrientsOf(int slot);
+    bool dishListKey(QComboBox* combo, const QKeyEvent& key);
 
     Classroom& m_classroom;
     std::array<QComboBox*, 3> m_combos{};

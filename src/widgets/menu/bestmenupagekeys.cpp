@@ -7,6 +7,7 @@
 #include "menu/menucomposer.h"
 #include "shell/picturekeys.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -36,6 +37,28 @@ bool BestMenuPage::slotKey(int slot, const QKeyEvent& key)
         return true;
     }
     return false;
+}
+
+// On a closed dish list the arrows and typed letters would put dish after dish on the table, as
+// the wheel would; they open the list instead, where the arrows move and Enter chooses.
+bool BestMenuPage::dishListKey(QComboBox* combo, const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        break;
+    default:
+        if (key.text().isEmpty() || !key.text().at(0).isPrint() || key.key() == Qt::Key_Space)
+            return false;
+    }
+    combo->showPopup();
+    return true;
 }
 
 void BestMenuPage::showNutrientsOf(int slot)
