@@ -3,6 +3,7 @@
 #include "classroom/classroom.h"
 #include "shell/intropage.h"
 #include "shell/lazypage.h"
+#include "shell/pagekeys.h"
 #include "classroom/placement.h"
 #include "shell/shellwindows.h"
 #include "classroom/version.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     m_tabs->addTab(m_pages[PageQuiz], QStringLiteral("栄養クイズ(上級)"));
     m_tabs->addTab(m_pages[PageBestMenu], QStringLiteral("ベストメニュー"));
     setCentralWidget(m_tabs);
+    addPageKeys(m_tabs);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page > PageIntro)
