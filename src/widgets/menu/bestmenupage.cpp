@@ -1,23 +1,23 @@
 #include "bestmenupage.h"
 
-#include "catalogue/dishcatalogue.h"
 #include "classroom/classroom.h"
-#include "menu/hintdialog.h"
-#include "menu/menuscoring.h"
-#include "picturelookup.h"
 #include "shell/filledshape.h"
 #include "shell/lazypictureicon.h"
 #include "shell/uiutil.h"
+#include "catalogue/dishcatalogue.h"
+#include "picturelookup.h"
+#include "menu/hintdialog.h"
+#include "menu/menuscoring.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QApplication>
+#include <QProxyStyle>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QStyledItemDelegate>
 
 namespace nibnib {
@@ -25,8 +25,8 @@ namespace {
 
 // Positions in twips: the frame on its page, everything else inside the frame.
 constexpr TwipRect FrameRect{120, 480, 11535, 7215};
-constexpr std::array<TwipRect, 3> MenuLabelRects{
-    {{1440, 360, 615, 375}, {5400, 360, 615, 375}, {9000, 360, 1215, 375}}};
+constexpr std::array<TwipRect, 3> MenuLabelRects{{
+    {1440, 360, 615, 375}, {5400, 360, 615, 375}, {9000, 360, 1215, 375}}};
 constexpr std::array<int, 3> ComboLefts{480, 4200, 8040};
 constexpr int ComboTop = 600, ComboWidth = 3135, ComboHeight = 315;
 constexpr TwipRect NoteRect{360, 4560, 7575, 375};
@@ -43,9 +43,8 @@ constexpr TwipRect FinRect{9360, 6600, 1695, 375};
 
 constexpr QSize DishIconSize{64, 64};
 
-const char* const NoteText =
-    "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
-    "右ボタンをクリックすると、料理の栄養がわかります。";
+const char* const NoteText = "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
+                             "右ボタンをクリックすると、料理の栄養がわかります。";
 
 // A wrapped label grows to hold all of its lines: first downwards as far as `maxBottom`, then
 // upwards, keeping its width.
@@ -76,6 +75,7 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
 
 } // namespace
 
@@ -119,8 +119,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     for (int i = 0; i < 3; ++i) {
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexedName("NibnibBestImageCombo", i));
-        combo->setGeometry(
-            twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, 0, 0, 4));
+        combo->setGeometry(twipsRect({ComboLefts[i], ComboTop, ComboWidth, ComboHeight}).adjusted(0, 0, 0, 4));
 
         // Each heading stands just above its list, its text wholly clear of it.
         QLabel* heading = addLabel(frame, indexedName("NibnibBestMenuLabel", i),
@@ -146,8 +145,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
                 [this, i](int index) { m_classroom.addDish(i, index + 1); });
     }
 
-    auto* note =
-        addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
+    auto* note = addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
     fitWrapped(note, twipsToPixels(ShapeRect.top) - 2);
 
     m_score = addLabel(frame, QStringLiteral("NibnibBestScoreLabel"), emptyScoreText(), ScoreRect);
@@ -176,9 +174,8 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
         m_classroom.scoreMenu();
     });
 
-    auto* hint =
-        addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
-                 QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
+    auto* hint = addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
+                          QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
     // The hint stands centred under the button and may use the width between the table and the
     // frame's edge, and the room above "もう一度".
     const int hintLeft = twipsToPixels(ShapeRect.left + ShapeRect.width) + 6;
@@ -259,8 +256,7 @@ void BestMenuPage::showBestMenu()
 
 void BestMenuPage::showNutrientMessage(const NutrientMessage& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok,
-                    window());
+    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok, window());
     box.setObjectName(QStringLiteral("NibnibNutrientMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
