@@ -194,6 +194,7 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     fin->setGeometry(twipsRect(FinRect));
     connect(fin, &QPushButton::clicked, &m_classroom, &Classroom::finishMenu);
 
+    buildSlotKeys();
     connect(&m_classroom, &Classroom::bestMenuChanged, this, &BestMenuPage::showBestMenu);
     showBestMenu();
 }
@@ -216,6 +217,10 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched))
         return true;
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            return dishListKey(combo, *static_cast<QKeyEvent*>(event));
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (int k = 0; k < MenuSlots; ++k) {
             if (watched != m_images[k])
@@ -223,8 +228,8 @@ bool BestMenuPage::eventFilter(QObject* watched, QEvent* event)
             // A right press tells the dish's nutrients; any other press takes the dish off the table.
             if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
                 m_classroom.removeDish(k);
-            else if (const std::optional<NutrientMessage> message = m_classroom.nutrientsOf(k))
-                showNutrientMessage(*message);
+            else
+                showNutrientsOf(k);
             return true;
         }
     }

@@ -7,11 +7,13 @@
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 
 namespace nibnib {
 
 class Classroom;
+class PictureKeys;
 struct NutrientMessage;
 
 // A button that reports a mouse button being pressed over it, whichever button it is. It takes
@@ -45,12 +47,18 @@ private:
     void showBestMenu();
     void showNutrientMessage(const NutrientMessage& message);
     void showHint();
+    // The table's slots from the keyboard (bestmenupagekeys.cpp).
+    void buildSlotKeys();
+    bool slotKey(int slot, const QKeyEvent& key);
+    void showNutrientsOf(int slot);
+    bool dishListKey(QComboBox* combo, const QKeyEvent& key);
 
     Classroom& m_classroom;
     std::array<QComboBox*, 3> m_combos{};
     std::array<QLabel*, 5> m_images{};
     std::array<QLabel*, 5> m_captions{};
     QLabel* m_score = nullptr;
+    PictureKeys* m_slotKeys = nullptr;
 };
 
 } // namespace nibnib

@@ -51,7 +51,7 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     drag.drop = [this](int, QPoint global) {
         const int target = targetAt(global);
         if (target >= 0)
-            m_classroom.putDown(m_level, target);
+            putDownAndTell(target, false);
         else
             m_classroom.putBack(m_level);
     };
@@ -63,6 +63,7 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     buildBoard();
     buildTargets();
     buildButtons();
+    buildKeys();
 
     connect(&m_classroom, &Classroom::quizChanged, this, [this](QuizLevel changed) {
         if (changed == m_level)
@@ -222,6 +223,7 @@ void QuizPage::render()
         m_frame->setCursor(Qt::WhatsThisCursor);
     else
         m_frame->unsetCursor();
+    describeForReaders(board);
 }
 
 void QuizPage::showBestRuns()
@@ -251,7 +253,7 @@ bool QuizPage::targetImageEvent(int target, QEvent* event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         if (m_targets[target]->rect().contains(mouse->position().toPoint()))
-            m_classroom.putDown(m_level, target);
+            putDownAndTell(target, false);
         return true;
     }
     default:

@@ -10,12 +10,14 @@
 
 class QGroupBox;
 class QLabel;
+class QKeyEvent;
 class QPushButton;
 
 namespace nibnib {
 
 class Classroom;
 class DragPress;
+class PictureKeys;
 
 class QuizPage : public QWidget
 {
@@ -41,6 +43,13 @@ private:
     int targetAt(const QPoint& globalPos) const;
     QString controlName(const char* role) const;
     QString controlName(const char* role, int index) const;
+    // The keyboard and the screen reader (quizpagekeys.cpp).
+    void buildKeys();
+    bool foodKey(int slot, const QKeyEvent& key);
+    bool targetKey(int target, const QKeyEvent& key);
+    bool putBackByKey();
+    void putDownAndTell(int target, bool byKey);
+    void describeForReaders(const QuizBoard& board);
 
     Classroom& m_classroom;
     QuizLevel m_level;
@@ -54,6 +63,8 @@ private:
     QPushButton* m_finish = nullptr;
 
     DragPress* m_drag = nullptr; // clicks and drags of the foods
+    PictureKeys* m_foodKeys = nullptr;
+    PictureKeys* m_targetKeys = nullptr;
 };
 
 } // namespace nibnib

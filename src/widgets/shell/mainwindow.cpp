@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "classroom/classroom.h"
+#include "shell/pagekeys.h"
 #include "classroom/placement.h"
 #include "classroom/version.h"
 #include "classview/openclassrecords.h"
@@ -68,6 +69,7 @@ void MainWindow::buildPages()
     m_tabs->addTab(m_pages[PageQuiz], QStringLiteral("栄養クイズ(上級)"));
     m_tabs->addTab(m_pages[PageBestMenu], QStringLiteral("ベストメニュー"));
     setCentralWidget(m_tabs);
+    addPageKeys(m_tabs);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page > PageIntro)
