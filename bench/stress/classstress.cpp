@@ -11,21 +11,22 @@
 //   nibnib_class_stress --pc FOLDER NAME SECONDS SEED
 //       one PC; prints what it reached ("best", "menu", "boards", "menus", "saves", "notices") and
 //       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms).
-#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
+#include "classroom/classroom.h"
 #include "quiz/streakfile.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
+#include "records/recordpaths.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -274,13 +275,15 @@ int runClass(int processes, int seconds, QString folder)
     if (!count) {
         championProblem = QStringLiteral("the streak file does not read");
     } else if (*count != maxBest) {
-        championProblem = QStringLiteral("champion's run %1, highest run reached %2").arg(*count).arg(maxBest);
+        championProblem =
+            QStringLiteral("champion's run %1, highest run reached %2").arg(*count).arg(maxBest);
     } else if (maxBest > 0) {
         bool holder = false;
         for (const PcReport& report : reports)
             holder = holder || (report.best == maxBest && toCp932Twins(report.name) == record->nameField);
         if (!holder)
-            championProblem = QStringLiteral("champion %1 did not reach %2").arg(record->nameField).arg(maxBest);
+            championProblem =
+                QStringLiteral("champion %1 did not reach %2").arg(record->nameField).arg(maxBest);
     }
     if (!championProblem.isEmpty()) {
         ++lost;
@@ -300,7 +303,8 @@ int runClass(int processes, int seconds, QString folder)
     std::printf("seconds:          %.1f (wall, start to last exit)\n", wall);
     std::printf("operations:       %d (%d boards, %d menus scored)\n", boards + menus, boards, menus);
     std::printf("record saves:     %d (%.0f per second)\n", saves, saves / wall);
-    std::printf("clears and menus: slowest %d ms, %d over 100 ms (waits for the others' locks)\n", slowest, slow);
+    std::printf("clears and menus: slowest %d ms, %d over 100 ms (waits for the others' locks)\n", slowest,
+                slow);
     std::printf("highest run:      %d, champion %s\n", maxBest,
                 record ? record->nameField.toUtf8().constData() : "?");
     std::printf("pupils in file:   %d of %d\n", file.rowCount > 0 ? file.rowCount - 1 : 0, processes);

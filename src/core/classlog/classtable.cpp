@@ -47,12 +47,11 @@ QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray
         // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
         if (!file.holdsPupil(row))
             continue;
-        const MenuRecordRow& record = file.rows[std::size_t(row)];
+        const PupilRecord record = file.pupil(row);
         PupilSummary pupil;
-        pupil.name = record[0];
-        pupil.bestRun = bestRunFromText(record[1]);
-        for (int slot = 0; slot < MenuSlots; ++slot)
-            pupil.menu[std::size_t(slot)] = record[std::size_t(slot) + 2];
+        pupil.name = record.name;
+        pupil.bestRun = record.bestRun();
+        pupil.menu = record.menu;
         pupil.score = menuPoints(pupil.menu);
         if (!championFound && !champion.isEmpty() && pupil.name == champion)
             pupil.champion = championFound = true;

@@ -35,10 +35,10 @@ QList<BestRun> readBestRuns(const QString& menuFilePath, const QString& streakFi
     for (int row = 1; row < file.rowCount; ++row) {
         if (!file.holdsPupil(row))
             continue;
-        const MenuRecordRow& record = file.rows[row];
+        const PupilRecord record = file.pupil(row);
         BestRun run;
-        run.name = record[0];
-        run.run = bestRunFromText(record[1]);
+        run.name = record.name;
+        run.run = record.bestRun();
         run.champion = !champion.isEmpty() && run.name == champion;
         runs.append(run);
     }

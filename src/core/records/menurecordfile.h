@@ -4,6 +4,7 @@
 // cannot fully understand (odd bytes, too few fields, a 102nd line) is never damaged.
 
 #include "records/menurecordtable.h"
+#include "records/pupilrecord.h"
 
 #include <array>
 #include <QByteArray>
@@ -56,6 +57,9 @@ struct MenuRecordFile
     // First row of 1 to 100 without a name and not kept; 0 when there is none.
     int firstFreeRow() const;
     void setRow(int row, const MenuRecordRow& fields);
+    // Row 1 to 100 as a pupil's record, and a changed record put into such a row.
+    PupilRecord pupil(int row) const { return PupilRecord::fromColumns(rows[row]); }
+    void setPupil(int row, const PupilRecord& record) { setRow(row, record.columns()); }
 };
 
 // Lines end in CR LF, LF or CR alone (older editors), mixed as they come; blank lines hold
