@@ -43,11 +43,8 @@ QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray
     const QString champion = championOf(streakFileBytes);
     QList<PupilSummary> pupils;
     bool championFound = false;
-    for (int row = 1; row < file.rowCount; ++row) {
-        // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
-        if (!file.holdsPupil(row))
-            continue;
-        const PupilRecord record = file.pupil(row);
+    // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
+    for (const PupilRecord& record : file.pupils()) {
         PupilSummary pupil;
         pupil.name = record.name;
         pupil.bestRun = record.bestRun();

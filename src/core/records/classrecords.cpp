@@ -141,10 +141,7 @@ QList<Notice> ClassRecords::load()
 ClassRecords::Stored ClassRecords::keepHere(const PupilRecord& record, bool signingIn)
 {
     Stored stored;
-    int at = m_table.findPupil(record.name);
-    stored.existed = at != 0;
-    if (!at)
-        at = m_table.firstFreeRow();
+    const int at = m_table.rowFor(record.name, &stored.existed);
     if (!at) {
         stored.result = Store::Full;
         return stored;
@@ -188,10 +185,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     }
     // A file that has gone missing is not a class without pupils: it is written again whole.
     MenuRecordFile file = read.status == ReadStatus::Ok ? parseMenuRecordFile(read.bytes) : m_lastFile;
-    int at = file.findPupil(record.name);
-    stored.existed = at != 0;
-    if (!at)
-        at = file.firstFreeRow();
+    const int at = file.rowFor(record.name, &stored.existed);
     if (!at) {
         stored.result = Store::Full;
         return stored;
