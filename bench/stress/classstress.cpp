@@ -17,6 +17,7 @@
 #include "quiz/streakfile.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
+#include "records/recordpaths.h"
 
 #include <algorithm>
 #include <cstdio>

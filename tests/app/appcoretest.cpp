@@ -2,7 +2,7 @@
 #include "classroom/classroom.h"
 #include "classroom/pagelock.h"
 #include "classroom/placement.h"
-#include "classroom/sharedstate.h"
+#include "records/recordpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,13 +50,13 @@ void AppCoreTest::startValues()
     QVERIFY(!classroom.recordsLoaded());
     QVERIFY(classroom.champion().name.isEmpty());
     QCOMPARE(classroom.champion().run, qint16(0));
-    for (const auto& row : classroom.recordTable())
-        for (const QString& cell : row)
-            QVERIFY(cell.isEmpty());
+    for (int row = 1; row <= MaxPupilRow; ++row)
+        QCOMPARE(classroom.records().pupil(row), PupilRecord{});
     QVERIFY(!classroom.quiz(QuizLevel::Advanced).holdsFood());
     QVERIFY(!classroom.quiz(QuizLevel::Novice).holdsFood());
     QCOMPARE(classroom.menuHint(), (std::array<qint16, 8>{}));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void AppCoreTest::fileExists_data()
@@ -121,10 +121,12 @@ void AppCoreTest::placementReadsTwipsWithDefaults_data()
     QTest::addColumn<int>("leftTwips");
     QTest::addColumn<int>("topTwips");
     QTest::newRow("nothing stored") << QVariant() << QVariant() << 1000 << 1000;
-    QTest::newRow("stored") << QVariant(QStringLiteral("3000")) << QVariant(QStringLiteral("4500")) << 3000 << 4500;
-    QTest::newRow("not a number") << QVariant(QStringLiteral("left")) << QVariant(QStringLiteral("150")) << 1000
-                                  << 150;
-    QTest::newRow("negative") << QVariant(QStringLiteral("-1500")) << QVariant(QStringLiteral("0")) << -1500 << 0;
+    QTest::newRow("stored") << QVariant(QStringLiteral("3000")) << QVariant(QStringLiteral("4500")) << 3000
+                            << 4500;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("left")) << QVariant(QStringLiteral("150"))
+                                  << 1000 << 150;
+    QTest::newRow("negative") << QVariant(QStringLiteral("-1500")) << QVariant(QStringLiteral("0")) << -1500
+                              << 0;
 }
 
 void AppCoreTest::placementReadsTwipsWithDefaults()

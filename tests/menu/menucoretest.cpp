@@ -1,8 +1,8 @@
 // The best menu's rules without a window: placing and removing dishes, the nutrient message,
 // scoring with its caps, the hint counts and texts, and what scoring stores in the records.
 
-#include "classroom/classroom.h"
 #include "catalogue/dishcatalogue.h"
+#include "classroom/classroom.h"
 #include "menu/menuscoring.h"
 #include "support/classroomprobe.h"
 
@@ -38,6 +38,11 @@ void writeFile(const QString& path, const QString& text)
 }
 
 // The record file's lines, read as CP932 with CR LF line ends.
+QStringList menuOf(const PupilRecord& record)
+{
+    return QStringList(record.menu.begin(), record.menu.end());
+}
+
 QStringList lines(const QString& path)
 {
     QFile file(path);
@@ -68,10 +73,7 @@ class MenuCoreTest : public QObject
     std::unique_ptr<Classroom> m_classroom;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
@@ -99,14 +101,17 @@ private Q_SLOTS:
         // A full table ignores the choice, without a signal.
         choose(c, QStringLiteral("ラーメン"));
         QCOMPARE(changed.count(), 5);
-        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+        QCOMPARE(captions(c),
+                 (QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
 
         // A freed slot in the middle is filled before anything after it; the others stay put.
         c.removeDish(1);
-        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, QString(), u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+        QCOMPARE(captions(c),
+                 (QStringList{u"ごはん"_qs, QString(), u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
         QCOMPARE(c.menu().table().slots[1].groups, QString());
         choose(c, QStringLiteral("ラーメン"));
-        QCOMPARE(captions(c), (QStringList{u"ごはん"_qs, u"ラーメン"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
+        QCOMPARE(captions(c),
+                 (QStringList{u"ごはん"_qs, u"ラーメン"_qs, u"焼き魚"_qs, u"お茶"_qs, u"グラタン"_qs}));
         QCOMPARE(c.menu().table().slots[1].groups, QStringLiteral("13456"));
     }
 
@@ -169,9 +174,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dish");
         QTest::addColumn<QString>("text");
         QTest::newRow("お茶") << u"お茶"_qs << u"お茶は\r\rビタミンC を栄養に含みます。"_qs;
-        QTest::newRow("みそしる") << u"みそしる"_qs << u"みそしるは\r\rたんぱく質\r無機質 を栄養に含みます。"_qs;
-        QTest::newRow("なべやき") << u"なべやき"_qs
-                              << u"なべやきは\r\rカロチン\rビタミンC\rたんぱく質\r無機質\rしぼう\r炭水化物 を栄養に含みます。"_qs;
+        QTest::newRow("みそしる") << u"みそしる"_qs
+                                  << u"みそしるは\r\rたんぱく質\r無機質 を栄養に含みます。"_qs;
+        QTest::newRow("なべやき")
+            << u"なべやき"_qs
+            << u"なべやきは\r\rカロチン\rビタミンC\rたんぱく質\r無機質\rしぼう\r炭水化物 を栄養に含みます。"_qs;
     }
 
     void nutrientMessage()
@@ -196,16 +203,18 @@ private Q_SLOTS:
         QTest::newRow("empty table") << QStringList() << QList<int>{0, 0, 0, 0, 0, 0}
                                      << u"この献立の得点は 00点でした。"_qs;
         QTest::newRow("なべやき") << QStringList{u"なべやき"_qs} << QList<int>{1, 1, 1, 1, 1, 1}
-                              << u"この献立の得点は 60点でした。"_qs;
-        QTest::newRow("なべやき twice") << QStringList{u"なべやき"_qs, u"なべやき"_qs}
-                                    << QList<int>{2, 2, 2, 2, 2, 2} << u"この献立の得点は 100点でした。"_qs;
+                                  << u"この献立の得点は 60点でした。"_qs;
+        QTest::newRow("なべやき twice")
+            << QStringList{u"なべやき"_qs, u"なべやき"_qs} << QList<int>{2, 2, 2, 2, 2, 2}
+            << u"この献立の得点は 100点でした。"_qs;
         QTest::newRow("five proteins") << QStringList(5, u"焼き魚"_qs) << QList<int>{0, 0, 5, 0, 0, 0}
                                        << u"この献立の得点は 20点でした。"_qs;
         QTest::newRow("Japanese breakfast")
             << QStringList{u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"法れん草おひたし"_qs, u"お茶"_qs}
             << QList<int>{1, 1, 3, 1, 0, 1} << u"この献立の得点は 60点でした。"_qs;
-        QTest::newRow("なべやき and グラタン") << QStringList{u"なべやき"_qs, u"グラタン"_qs}
-                                          << QList<int>{2, 2, 2, 2, 2, 2} << u"この献立の得点は 100点でした。"_qs;
+        QTest::newRow("なべやき and グラタン")
+            << QStringList{u"なべやき"_qs, u"グラタン"_qs} << QList<int>{2, 2, 2, 2, 2, 2}
+            << u"この献立の得点は 100点でした。"_qs;
         QTest::newRow("caps of 無機質 and しぼう are one")
             << QStringList{u"牛乳"_qs, u"ヨーグルト"_qs, u"パン"_qs, u"ポテト"_qs}
             << QList<int>{0, 0, 0, 2, 2, 2} << u"この献立の得点は 40点でした。"_qs;
@@ -264,7 +273,7 @@ private Q_SLOTS:
             choose(c, QString::fromUtf8(name));
         c.scoreMenu();
         QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 100点でした。"_qs);
-        QCOMPARE(QStringList(c.recordTable()[2].begin() + 2, c.recordTable()[2].begin() + 7),
+        QCOMPARE(menuOf(c.records().pupil(2)),
                  (QStringList{u"なべやき"_qs, u"グラタン"_qs, u"ごはん"_qs, u"みそしる"_qs, u"お茶"_qs}));
         QCOMPARE(lines(file).value(2), u"はなこ;12;なべやき;グラタン;ごはん;みそしる;お茶"_qs);
 
@@ -274,7 +283,7 @@ private Q_SLOTS:
         c.removeDish(4);
         c.scoreMenu();
         QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 30点でした。"_qs);
-        QCOMPARE(QStringList(c.recordTable()[2].begin() + 2, c.recordTable()[2].begin() + 7),
+        QCOMPARE(menuOf(c.records().pupil(2)),
                  (QStringList{QString(), QString(), u"ごはん"_qs, u"みそしる"_qs, QString()}));
         // The name and the quiz's best run are not the menu's to touch; nor is anyone else's row.
         QCOMPARE(lines(file),
@@ -292,13 +301,19 @@ private Q_SLOTS:
     void noRowSelectedStoresNothing()
     {
         Classroom& c = *m_classroom;
-        SharedState& s = ClassroomProbe::records(c);
-        s.CurrentPlayerRow = 0;
-        s.MenuRecords[0][2] = QStringLiteral("メニュー１");
+        const QString file = m_folder->filePath(QStringLiteral("Nibnib.ini"));
+        writeFile(file, u"氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
+                        u"たろう;3;すし;;;;\r\n"
+                        u"はなこ;12;;;;;\r\n"_qs);
+        c.loadRecords();
+        c.signIn(QStringLiteral("はなこ"));
+        const QStringList before = lines(file);
+        ClassroomProbe::selectNoRow(c);
         choose(c, QStringLiteral("ごはん"));
         c.scoreMenu();
-        QCOMPARE(s.BestMenu.scoreText, u"この献立の得点は 10点でした。"_qs);
-        QCOMPARE(s.MenuRecords[0][2], u"メニュー１"_qs);
+        QCOMPARE(c.menu().table().scoreText, u"この献立の得点は 10点でした。"_qs);
+        QCOMPARE(lines(file), before);
+        QCOMPARE(menuOf(c.records().pupil(2)), QStringList(5));
     }
 
     void startingOverAndLeaving()
@@ -332,10 +347,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("counts"); // groups 1 to 6
         QTest::addColumn<QString>("bars");
         QTest::newRow("empty table") << QList<int>{0, 0, 0, 0, 0, 0} << u"\r\r：\r：\r：\r：\r：\r："_qs;
-        QTest::newRow("five proteins") << QList<int>{0, 0, 5, 0, 0, 0} << u"\r\r：\r：\r：○○○○○\r：\r：\r："_qs;
+        QTest::newRow("five proteins")
+            << QList<int>{0, 0, 5, 0, 0, 0} << u"\r\r：\r：\r：○○○○○\r：\r：\r："_qs;
         QTest::newRow("Japanese breakfast")
             << QList<int>{1, 1, 3, 1, 0, 1} << u"\r\r：○\r：○\r：○○○\r：○\r：\r：○"_qs;
-        QTest::newRow("カロチン first") << QList<int>{0, 4, 0, 0, 0, 2} << u"\r\r：○○○○\r：\r：\r：\r：\r：○○"_qs;
+        QTest::newRow("カロチン first")
+            << QList<int>{0, 4, 0, 0, 0, 2} << u"\r\r：○○○○\r：\r：\r：\r：\r：○○"_qs;
     }
 
     void hintTexts()
@@ -346,10 +363,12 @@ private Q_SLOTS:
         for (int g = 1; g <= 6; ++g)
             groupCounts[g] = qint16(counts[g - 1]);
         QCOMPARE(hintBarsText(groupCounts), bars);
-        QCOMPARE(hintNamesText(),
-                 u"この献立は\r\rカロチン\rビタミンＣ\rたんぱく質\r無機質\rしぼう\r炭水化物\rを栄養に含みます。"_qs);
-        QCOMPARE(hintRuleText(),
-                 u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
+        QCOMPARE(
+            hintNamesText(),
+            u"この献立は\r\rカロチン\rビタミンＣ\rたんぱく質\r無機質\rしぼう\r炭水化物\rを栄養に含みます。"_qs);
+        QCOMPARE(
+            hintRuleText(),
+            u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
     }
 
     void restoringByName()

@@ -1,6 +1,7 @@
 // The quiz pages in the real main window, driven the way a pupil does: sign in, choose a quiz
 // page, click or drag the foods onto the targets, finish.
 #include "quizfixtures.h"
+#include "records/recordpaths.h"
 #include "support/testsupport.h"
 
 #include <QComboBox>
@@ -308,7 +309,7 @@ private Q_SLOTS:
         clickFood(*road, level, 0);
         clickTarget(*road, level, 0);
         clickFood(*road, level, 1);
-        ClassroomProbe::records(road->classroom()).CurrentStreak = 4; // a run carried from earlier boards
+        ClassroomProbe::run(road->classroom()).current = 4; // a run carried from earlier boards
         QTest::mouseClick(road->control(level, "FinCommand"), Qt::LeftButton);
 
         QCOMPARE(road->tabs()->currentIndex(), 0);

@@ -3,6 +3,7 @@
 #include "quiz/streakfile.h"
 #include "quiz/bestruns.h"
 #include "records/recordfileio.h"
+#include "records/recordpaths.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -27,9 +28,8 @@ std::unique_ptr<Classroom> pupil(const QString& folder, const QString& name, qin
     // the name box and a run under way.
     auto c = makeClassroom(folder);
     c->signIn(name);
-    SharedState& records = ClassroomProbe::records(*c);
-    records.PlayerBestStreak = best;
-    records.CurrentStreak = current;
+    ClassroomProbe::run(*c).best = best;
+    ClassroomProbe::run(*c).current = current;
     return c;
 }
 
@@ -147,8 +147,8 @@ private Q_SLOTS:
         QFETCH(int, championStreak);
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), qint16(best));
-        ClassroomProbe::records(*c).ChampionStreak = 9;
-        ClassroomProbe::records(*c).ChampionName = QStringLiteral("前の人");
+        ClassroomProbe::champion(*c).run = 9;
+        ClassroomProbe::champion(*c).name = QStringLiteral("前の人");
         const QString path = c->streakFilePath();
         writeBytes(path, file);
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
         const QString advanced = c->quiz(QuizLevel::Advanced).board().ScoreText;
-        ClassroomProbe::records(*c).PlayerBestStreak = 0; // so that the file is not taken over
+        ClassroomProbe::run(*c).best = 0; // so that the file is not taken over
         c->recordChampionIfBeaten(QuizLevel::Novice);
         QCOMPARE(c->streakRecordFields()[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->streakRecordFields()[1][1], QStringLiteral(" 五回"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(bool, folder);
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 5);
-        ClassroomProbe::records(*c).ChampionStreak = 9;
+        ClassroomProbe::champion(*c).run = 9;
         const QString path = c->streakFilePath();
         // A readable record at the start of a file larger than any streak record file.
         const QByteArray large =
@@ -213,8 +213,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 4, 2);
-        ClassroomProbe::records(*c).ChampionStreak = 3;
-        ClassroomProbe::records(*c).ChampionName = QStringLiteral("太郎");
+        ClassroomProbe::champion(*c).run = 3;
+        ClassroomProbe::champion(*c).name = QStringLiteral("太郎");
         c->recordChampionIfBeaten(QuizLevel::Advanced);
         QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(2, 4));
         QCOMPARE(c->champion().name, QString());
@@ -237,7 +237,8 @@ private Q_SLOTS:
         makeChangeableAgain(path);
 
         QCOMPARE(after, file);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(0, 5, QStringLiteral("太郎"), 2));
         QCOMPARE(c->champion().name, QStringLiteral("太郎"));
         QCOMPARE(c->champion().run, 2);
     }
@@ -256,7 +257,8 @@ private Q_SLOTS:
         c->recordChampionIfBeaten(QuizLevel::Advanced);
 
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("太郎"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(0, 5, QStringLiteral("太郎"), 2));
     }
 
     void nameThatTheFileCannotHoldIsNotWritten()
@@ -281,18 +283,21 @@ private Q_SLOTS:
         QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
 
         // A record set on the beginner page shows on the advanced page at its next update.
-        ClassroomProbe::records(*c).PlayerBestStreak = 2;
-        ClassroomProbe::records(*c).CurrentStreak = 2;
+        ClassroomProbe::run(*c).best = 2;
+        ClassroomProbe::run(*c).current = 2;
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText,
+                 longScoreLine(2, 2, QStringLiteral("花子"), 2));
         QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
         c->recordChampionIfBeaten(QuizLevel::Advanced);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(2, 2, QStringLiteral("花子"), 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(2, 2, QStringLiteral("花子"), 2));
 
         // Another pupil in another program with a higher run: both read it afresh.
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
         c->recordChampionIfBeaten(QuizLevel::Advanced);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(2, 2, QStringLiteral("次郎"), 11));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(2, 2, QStringLiteral("次郎"), 11));
     }
 
     void ensuringTheFilesRefreshesTheAdvancedScoreboardOnly()
@@ -306,10 +311,12 @@ private Q_SLOTS:
 
         c->ensureRecordFiles();
 
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(0, 2, QStringLiteral("太郎"), 9));
         QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 2));
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, longScoreLine(0, 2, QStringLiteral("太郎"), 9));
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText,
+                 longScoreLine(0, 2, QStringLiteral("太郎"), 9));
     }
 
     void recordGoesToTheSignedInPupilNotToLaterTyping()
@@ -318,8 +325,7 @@ private Q_SLOTS:
         // name box already shows the next pupil's first letter.
         QTemporaryDir dir;
         auto c = makeClassroom(dir.path());
-        writeBytes(c->menuFilePath(),
-                   menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
+        writeBytes(c->menuFilePath(), menuHeaderBytes() + cp932(QStringLiteral("花子;5;;;;;\r\n")));
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("花子; 5\r\n")));
         c->load();
         c->signIn(QStringLiteral("花子"));
@@ -330,7 +336,8 @@ private Q_SLOTS:
         c->ensureRecordFiles();
 
         QCOMPARE(readBytes(c->streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 5, QStringLiteral("花子"), 5));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+                 longScoreLine(0, 5, QStringLiteral("花子"), 5));
     }
 
     void bestRunsHighestFirstWithTheChampion()

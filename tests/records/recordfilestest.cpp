@@ -90,10 +90,7 @@ private:
     QString menuPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.ini"_qs); }
     QString streakPath() const { return QDir(m_dir->path()).filePath(u"Nibnib.dat"_qs); }
     std::unique_ptr<Pupil> pc(const QString& folder = {});
-    static void signIn(Pupil& p, const QString& name)
-    {
-        p.classroom->signIn(name);
-    }
+    static void signIn(Pupil& p, const QString& name) { p.classroom->signIn(name); }
     static bool pagesOpen(const Classroom& c)
     {
         return c.pages().enabled[1] && c.pages().enabled[2] && c.pages().enabled[3];
@@ -176,7 +173,7 @@ void RecordFilesTest::loadAndSignInNew()
     signIn(*p, HanakoName);
     QCOMPARE(readBytes(menuPath()), after);
     QVERIFY(pagesOpen(c));
-    QCOMPARE(c.recordTable()[c.pupilRow()][0], HanakoName);
+    QCOMPARE(c.records().pupil(c.pupilRow()).name, HanakoName);
     QCOMPARE(c.run().best, qint16(0));
     QVERIFY(c.nameList().contains(HanakoName));
     QVERIFY(p->notices.isEmpty());
@@ -207,7 +204,7 @@ void RecordFilesTest::fullTable()
     QCOMPARE(c.pupilRow(), qint16(100));
     QCOMPARE(c.run().best, qint16(100));
     QVERIFY(pagesOpen(c));
-    ClassroomProbe::records(c).MenuRecords[100][1] = u"101"_qs;
+    ClassroomProbe::holdBestRun(c, 100, 101);
     QVERIFY(c.saveRecords());
     QByteArray expected = bytes;
     expected.replace("p100;100;", "p100;101;");
@@ -223,7 +220,7 @@ void RecordFilesTest::knownPupil()
     writeBytes(menuPath(), bytes);
     auto p = pc();
     Classroom& c = *p->classroom;
-    ClassroomProbe::records(c).CurrentStreak = 3;
+    ClassroomProbe::run(c).current = 3;
     QSignalSpy menuChanged(&c, &Classroom::bestMenuChanged);
     signIn(*p, HanakoName);
     QCOMPARE(c.pupilRow(), qint16(2));
@@ -254,11 +251,9 @@ void RecordFilesTest::bestRunLoadedBeforeScoreboards()
     auto p = pc();
     Classroom& c = *p->classroom;
     signIn(*p, TaroName);
-    ClassroomProbe::records(c).CurrentStreak = 5;
+    ClassroomProbe::run(c).current = 5;
     QList<std::pair<int, int>> seen; // (best run, running count) at each scoreboard change
-    connect(&c, &Classroom::quizChanged, this, [&] {
-        seen.append({c.run().best, c.run().current});
-    });
+    connect(&c, &Classroom::quizChanged, this, [&] { seen.append({c.run().best, c.run().current}); });
     signIn(*p, HanakoName);
     QVERIFY(!seen.isEmpty());
     for (const auto& [best, running] : seen) {
@@ -343,10 +338,10 @@ void RecordFilesTest::stalePcNeverOverwritesAnotherPupil()
     QCOMPARE(b->classroom->pupilRow(), qint16(1));
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";0;;;;;\r\n" + Taro + ";0;;;;;\r\n");
     // Both save a new best run at the same time: neither loses the other's.
-    ClassroomProbe::records(*a->classroom).MenuRecords[1][1] = u"4"_qs;
+    ClassroomProbe::holdBestRun(*a->classroom, 1, 4);
     signIn(*b, TaroName);
     QCOMPARE(b->classroom->pupilRow(), qint16(2));
-    ClassroomProbe::records(*b->classroom).MenuRecords[2][1] = u"6"_qs;
+    ClassroomProbe::holdBestRun(*b->classroom, 2, 6);
     QVERIFY(a->classroom->saveRecords());
     QVERIFY(b->classroom->saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";4;;;;;\r\n" + Taro + ";6;;;;;\r\n");
@@ -361,13 +356,13 @@ void RecordFilesTest::saveFindsThePupilByName()
     QCOMPARE(c.pupilRow(), qint16(1));
     // Meanwhile the teacher put たろう first in the file.
     writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n" + Hanako + ";0;;;;;\r\n");
-    ClassroomProbe::records(c).MenuRecords[1][1] = u"2"_qs;
+    ClassroomProbe::holdBestRun(c, 1, 2);
     QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";2;;;;;\r\n");
     QCOMPARE(c.pupilRow(), qint16(2));
     // And then removed 花子: the next save adds her at the first free row.
     writeBytes(menuPath(), H + Taro + ";9;;;;;\r\n");
-    ClassroomProbe::records(c).MenuRecords[2][1] = u"3"_qs;
+    ClassroomProbe::holdBestRun(c, 2, 3);
     QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";9;;;;;\r\n" + Hanako + ";3;;;;;\r\n");
 }
@@ -378,11 +373,13 @@ void RecordFilesTest::saveWithoutPupilLeavesFile()
     writeBytes(menuPath(), bytes);
     auto p = pc();
     Classroom& c = *p->classroom;
-    ClassroomProbe::records(c).CurrentPlayerRow = 0;
-    ClassroomProbe::records(c).MenuRecords[0][1] = u"5"_qs; // a run stored into row 0 by mistake
+    ClassroomProbe::selectNoRow(c);
+    ClassroomProbe::holdBestRun(c, 1, 5); // a run held for nobody's row
     QVERIFY(!c.saveRecords());
     QCOMPARE(readBytes(menuPath()), bytes);
-    QCOMPARE(c.recordTable()[0][1], u"得点"_qs);
+    // The records take the file's lines back.
+    QCOMPARE(c.records().pupil(1).name, TaroName);
+    QCOMPARE(c.records().pupil(1).bestRun(), qint16(1));
     QVERIFY(p->notices.isEmpty());
 }
 
@@ -423,7 +420,7 @@ void RecordFilesTest::folderChange()
     Classroom& c = *p->classroom;
     signIn(*p, u"a100"_qs);
     QVERIFY(pagesOpen(c));
-    ClassroomProbe::records(c).CurrentStreak = 2;
+    ClassroomProbe::run(c).current = 2;
 
     QSignalSpy pages(&c, &Classroom::pagesChanged);
     c.chooseFolder(other.path());
@@ -433,14 +430,14 @@ void RecordFilesTest::folderChange()
     QCOMPARE(c.run().current, qint16(0));
     QCOMPARE(c.run().best, qint16(0));
     for (int row = 1; row <= 100; ++row)
-        QVERIFY(c.recordTable()[row][0].isEmpty());
+        QVERIFY(c.records().pupil(row).name.isEmpty());
 
     c.ensureRecordFiles();
     QCOMPARE(c.nameList().size(), 99);
     QVERIFY(!c.nameList().contains(u"a100"_qs)); // row 100 of the old folder is not carried over
     QVERIFY(QFile::exists(QDir(other.path()).filePath(u"Nibnib.dat"_qs)));
     // A run reached before the next sign-in is stored nowhere.
-    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"7"_qs;
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 7);
     QVERIFY(!c.saveRecords());
     QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), second);
     QCOMPARE(readBytes(menuPath()), first);
@@ -482,7 +479,7 @@ void RecordFilesTest::becomesUnreadableBeforeSave()
     signIn(*p, HanakoName);
     QVERIFY(QFile::remove(menuPath()));
     QVERIFY(QDir(m_dir->path()).mkdir(u"Nibnib.ini"_qs));
-    ClassroomProbe::records(c).MenuRecords[1][1] = u"3"_qs;
+    ClassroomProbe::holdBestRun(c, 1, 3);
     QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordsUnreadable});
     QCOMPARE(c.pupilRow(), qint16(0));
@@ -505,8 +502,8 @@ void RecordFilesTest::folderWithoutCreation()
     signIn(*p, HanakoName);
     QCOMPARE(p->notices, (QList<Notice>{Notice::FolderNotUsable, Notice::RecordNotSaved}));
     QVERIFY(pagesOpen(c)); // the pupil may still play; the record is kept in memory
-    QCOMPARE(c.recordTable()[c.pupilRow()][0], HanakoName);
-    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"1"_qs;
+    QCOMPARE(c.records().pupil(c.pupilRow()).name, HanakoName);
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 1);
     QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 2); // told once
 }
@@ -523,12 +520,12 @@ void RecordFilesTest::folderVanishes()
     signIn(*p, HanakoName);
     QVERIFY(QDir(folder).removeRecursively());
 
-    ClassroomProbe::records(c).MenuRecords[2][1] = u"5"_qs;
+    ClassroomProbe::holdBestRun(c, 2, 5);
     QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
     QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 1);
-    QCOMPARE(c.recordTable()[2][1], u"5"_qs); // still in memory
+    QCOMPARE(c.records().pupil(2).bestRunField(), u"5"_qs); // still in memory
 
     // The share comes back: the next save stores what was kept.
     QVERIFY(QDir().mkpath(folder));
@@ -587,7 +584,7 @@ void RecordFilesTest::renameRefusedWritesInPlace()
     QVERIFY(p->notices.isEmpty());
     // A shorter file after an outside change: the in-place write leaves no tail behind.
     writeBytes(menuPath(), H + Hanako + ";0;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
-    ClassroomProbe::records(c).MenuRecords[c.pupilRow()][1] = u"2"_qs;
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 2);
     QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Hanako + ";2;;;;;\r\n" + Taro + ";1;;;;;\r\n" + "someone;1;;;;;\r\n");
     // Where no file exists to write into, nothing can be created that way.
@@ -811,7 +808,7 @@ void RecordFilesTest::refusalSignsNobodyIn()
     signIn(*p, u"ゆい"_qs);
     QVERIFY(pagesOpen(c));
     QCOMPARE(c.run().best, qint16(7));
-    ClassroomProbe::records(c).CurrentStreak = 7;
+    ClassroomProbe::run(c).current = 7;
 
     signIn(*p, name);
     QCOMPARE(p->notices, notice < 0 ? QList<Notice>{} : QList<Notice>{Notice(notice)});
@@ -821,8 +818,8 @@ void RecordFilesTest::refusalSignsNobodyIn()
     QCOMPARE(c.run().best, qint16(0));
     QCOMPARE(c.quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 0, TaroName, 9));
     // No run is credited to anyone: not to ゆい, not to the text in the name box.
-    ClassroomProbe::records(c).PlayerBestStreak = 12;
-    ClassroomProbe::records(c).MenuRecords[1][1] = u"12"_qs;
+    ClassroomProbe::run(c).best = 12;
+    ClassroomProbe::holdBestRun(c, 1, 12);
     c.recordChampionIfBeaten(QuizLevel::Advanced);
     QVERIFY(!c.saveRecords());
     QCOMPARE(readBytes(streakPath()), champion);
@@ -849,7 +846,7 @@ void RecordFilesTest::pupilFoundAgainAfterReload()
     writeBytes(menuPath(), edited);
     a->classroom->ensureRecordFiles();
     QCOMPARE(a->classroom->pupilRow(), qint16(49));
-    QCOMPARE(ClassroomProbe::records(*a->classroom).MenuRecords[49][0], u"生徒050"_qs);
+    QCOMPARE(a->classroom->records().pupil(49).name, u"生徒050"_qs);
 
     // Each computer scores a menu: each lands on its own pupil's line.
     a->classroom->addDish(0, 1); // ごはん
@@ -865,7 +862,7 @@ void RecordFilesTest::pupilFoundAgainAfterReload()
 
     // A best run after the reload goes to 生徒050 as well.
     Classroom& c = *a->classroom;
-    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"70"_qs;
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 70);
     QVERIFY(c.saveRecords());
     expected.replace(QByteArray(pupil(50) + ";50;"), QByteArray(pupil(50) + ";70;"));
     QCOMPARE(readBytes(menuPath()), expected);
@@ -884,11 +881,11 @@ void RecordFilesTest::ownRowReadAtSignIn()
     auto there = pc();
     // There, はると reaches 9 and scores カレーライス.
     signIn(*there, u"はると"_qs);
-    ClassroomProbe::records(*there->classroom).MenuRecords[2][1] = u"9"_qs;
+    ClassroomProbe::holdBestRun(*there->classroom, 2, 9);
     QVERIFY(there->classroom->saveRecords());
     there->classroom->clearMenu();
     there->classroom->addDish(1, 1);
-    QCOMPARE(ClassroomProbe::records(*there->classroom).BestMenu.slots[0].caption, u"カレーライス"_qs);
+    QCOMPARE(there->classroom->menu().table().slots[0].caption, u"カレーライス"_qs);
     there->classroom->scoreMenu();
     QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
 
@@ -896,10 +893,10 @@ void RecordFilesTest::ownRowReadAtSignIn()
     Classroom& c = *here->classroom;
     signIn(*here, u"はると"_qs);
     QCOMPARE(c.run().best, qint16(9));
-    QCOMPARE(ClassroomProbe::records(c).BestMenu.slots[0].caption, u"カレーライス"_qs);
+    QCOMPARE(c.menu().table().slots[0].caption, u"カレーライス"_qs);
 
     // A save of a lower run never lowers the file's best run, and keeps the latest menu.
-    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"8"_qs;
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 8);
     QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + curry + ";;;;\r\n");
 
@@ -909,7 +906,7 @@ void RecordFilesTest::ownRowReadAtSignIn()
     c.scoreMenu();
     QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";9;" + ramen + ";;;;\r\n");
     Classroom& t = *there->classroom;
-    ClassroomProbe::records(t).MenuRecords[ClassroomProbe::records(t).CurrentPlayerRow][1] = u"11"_qs;
+    ClassroomProbe::holdBestRun(t, t.pupilRow(), 11);
     QVERIFY(t.saveRecords());
     QCOMPARE(readBytes(menuPath()), H + Taro + ";1;;;;;\r\n" + haruto + ";11;" + ramen + ";;;;\r\n");
     QVERIFY(here->notices.isEmpty());
@@ -937,7 +934,7 @@ void RecordFilesTest::missingFileWrittenWhole()
     QVERIFY(QFile::remove(menuPath()));
     if (reloadFirst)
         c.ensureRecordFiles();
-    ClassroomProbe::records(c).MenuRecords[ClassroomProbe::records(c).CurrentPlayerRow][1] = u"4"_qs;
+    ClassroomProbe::holdBestRun(c, c.pupilRow(), 4);
     QVERIFY(c.saveRecords());
     QCOMPARE(readBytes(menuPath()), bytes + Hanako + ";4;;;;;\r\n");
     QVERIFY(p->notices.isEmpty());

@@ -39,12 +39,11 @@ int main(int argc, char** argv)
     const int row = classroom.pupilRow();
     if (row < 1 || noticed)
         return 3;
-    SharedState& state = test::ClassroomProbe::records(classroom);
     if (mode == QLatin1String("forever")) {
         std::printf("ready\n");
         std::fflush(stdout);
         for (int i = 0;; ++i) {
-            state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(1 + i % 2);
+            test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), qint16(1 + i % 2));
             if (!classroom.saveRecords())
                 return 2;
             std::printf("saved\n");
@@ -53,7 +52,7 @@ int main(int argc, char** argv)
     }
     const int count = args.size() > 4 ? args.at(4).toInt() : 1;
     for (int i = 1; i <= count; ++i) {
-        state.MenuRecords[state.CurrentPlayerRow][1] = QString::number(i);
+        test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), qint16(i));
         if (!classroom.saveRecords())
             return 2;
     }

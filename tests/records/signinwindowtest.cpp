@@ -281,7 +281,7 @@ void SignInWindowTest::nameIsWhatWasTypedOrPicked()
     const Classroom& c = *app->classroom;
     QCOMPARE(tabs(window), (QList<bool>{true, true, true, true}));
     QVERIFY(c.pupilRow() >= 1);
-    QCOMPARE(c.recordTable()[c.pupilRow()][0], signedIn);
+    QCOMPARE(c.records().pupil(c.pupilRow()).name, signedIn);
     QCOMPARE(combo->currentText(), signedIn);
     QCOMPARE(readBytes(menu), names.contains(signedIn) ? bytes : bytes + cp932(signedIn) + ";0;;;;;\r\n");
 }

@@ -1,5 +1,6 @@
 // The quiz pages and the menu table played from the keyboard alone, in the real main window: the
 // keys go to whatever holds the focus, as they do for a pupil.
+#include "records/recordpaths.h"
 #include "quiz/quizfixtures.h"
 #include "support/testsupport.h"
 

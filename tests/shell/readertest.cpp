@@ -1,6 +1,7 @@
 // What a screen reader is given: every picture and button has a role and a Japanese name, and an
 // answer, a change of the scoreboard line and a notice each send an event that assistive tools
 // read. The events are caught where Qt hands them to the platform.
+#include "records/recordpaths.h"
 #include "quiz/quizfixtures.h"
 #include "support/testsupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// What a test sets up in the records that no verb reaches: rows already in the table, a row
-// number, a run stored in the table by another program.
+// What a test sets up that no verb reaches: a run part-way through the boards, a champion read
+// earlier, a best run held in the records but not saved yet, no row selected.
 
 #include "classroom/classroom.h"
 
@@ -8,7 +8,17 @@ namespace nibnib::test {
 
 struct ClassroomProbe
 {
-    static SharedState& records(Classroom& classroom) { return classroom.m_state; }
+    static Run& run(Classroom& classroom) { return classroom.m_run; }
+    static Champion& champion(Classroom& classroom) { return classroom.m_champion; }
+    // The pupil of this row has this best run in the records held here; the file is not written.
+    static void holdBestRun(Classroom& classroom, int row, qint16 run)
+    {
+        ClassRecords& records = classroom.m_records;
+        PupilRecord record = records.m_table.pupil(row);
+        record.setBestRun(run);
+        records.m_table.setPupil(row, record);
+    }
+    static void selectNoRow(Classroom& classroom) { classroom.m_records.m_row = 0; }
 };
 
 } // namespace nibnib::test

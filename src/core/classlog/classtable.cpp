@@ -43,16 +43,12 @@ QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray
     const QString champion = championOf(streakFileBytes);
     QList<PupilSummary> pupils;
     bool championFound = false;
-    for (int row = 1; row < file.rowCount; ++row) {
-        // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
-        if (!file.holdsPupil(row))
-            continue;
-        const MenuRecordRow& record = file.rows[std::size_t(row)];
+    // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
+    for (const PupilRecord& record : file.pupils()) {
         PupilSummary pupil;
-        pupil.name = record[0];
-        pupil.bestRun = bestRunFromText(record[1]);
-        for (int slot = 0; slot < MenuSlots; ++slot)
-            pupil.menu[std::size_t(slot)] = record[std::size_t(slot) + 2];
+        pupil.name = record.name;
+        pupil.bestRun = record.bestRun();
+        pupil.menu = record.menu;
         pupil.score = menuPoints(pupil.menu);
         if (!championFound && !champion.isEmpty() && pupil.name == champion)
             pupil.champion = championFound = true;

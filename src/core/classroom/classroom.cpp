@@ -1,7 +1,5 @@
 #include "classroom.h"
 
-#include <QDir>
-
 namespace nibnib {
 
 Classroom::Classroom(QObject* parent) : QObject(parent), m_random(std::make_unique<ClockSeededRandom>()) {}
@@ -20,15 +18,9 @@ void Classroom::setBeeper(Beeper* beeper)
 
 void Classroom::start(const QString& currentDirectory)
 {
-    m_state.CurrentPlayerRow = 1;
     m_run.reset();
-    m_state.DataDirectory = currentDirectory;
-    m_state.MenuFileName = QDir::separator() + QStringLiteral("Nibnib.ini");
-    m_state.MenuRecordsLoaded = false;
-    m_state.StreakFileName = QDir::separator() + QStringLiteral("Nibnib.dat");
-    for (auto& row : m_state.MenuRecords)
-        row.fill(QString());
-    for (auto& row : m_state.StreakRecord)
+    m_records.start(currentDirectory);
+    for (auto& row : m_streakRecord)
         row.fill(QString());
 }
 
@@ -38,8 +30,7 @@ void Classroom::load()
     m_pages.closePupilPages();
     emitPages();
     loadRecords();
-    recordChampionIfBeaten(QuizLevel::Advanced);
-    recordChampionIfBeaten(QuizLevel::Novice);
+    recordChampionsIfBeaten();
 }
 
 void Classroom::openPage(int page)
@@ -50,12 +41,12 @@ void Classroom::openPage(int page)
 
 void Classroom::nameChosen(const QString& text)
 {
-    m_state.NameText = text;
+    m_nameText = text;
 }
 
 void Classroom::nameTyped(const QString& text)
 {
-    m_state.NameText = text;
+    m_nameText = text;
     m_pages.closePupilPages();
     emitPages();
 }

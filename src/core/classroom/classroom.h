@@ -4,18 +4,19 @@
 // composed and the page lock, and coordinates them. The widgets read its state (const) and turn
 // the pupil's clicks and key presses into these verbs; they decide nothing.
 //
-// The record operations' bodies live in records/classroomrecords.cpp, the quizzes' in
-// quiz/classroomquiz.cpp, the best menu's in menu/classroommenu.cpp.
+// The records' verbs are ClassRecords'; the classroom calls them and then the run's, the
+// champion's, the quizzes' and the menu's, and shows what they report. Its own record, quiz and
+// menu verbs live in records/classroomrecords.cpp, quiz/classroomquiz.cpp and
+// menu/classroommenu.cpp.
 
 #include "classlog/answerlog.h"
 #include "classroom/notices.h"
 #include "classroom/pagelock.h"
 #include "classroom/seams.h"
-#include "classroom/sharedstate.h"
 #include "menu/menucomposer.h"
 #include "quiz/quizsession.h"
 #include "quiz/run.h"
-#include "records/recordscontext.h"
+#include "records/classrecords.h"
 
 #include <memory>
 #include <optional>
@@ -39,8 +40,8 @@ public:
     // --- what the views read ---
     const PageLock& pages() const { return m_pages; }
     // The drop-down list of the name box: the known pupils' names.
-    const QStringList& nameList() const { return m_nameList; }
-    const QString& nameText() const { return m_state.NameText; }
+    const QStringList& nameList() const { return m_records.nameList(); }
+    const QString& nameText() const { return m_nameText; }
     const QuizSession& quiz(QuizLevel level) const
     {
         return level == QuizLevel::Advanced ? m_advanced : m_novice;
@@ -48,17 +49,17 @@ public:
     const Run& run() const { return m_run; }
     const Champion& champion() const { return m_champion; }
     const MenuComposer& menu() const { return m_menu; }
-    const MenuRecordTable& recordTable() const { return m_state.MenuRecords; }
-    // The signed-in pupil's row of the record table; 0 when no row is selected.
-    qint16 pupilRow() const { return m_state.CurrentPlayerRow; }
-    bool recordsLoaded() const { return m_state.MenuRecordsLoaded; }
-    const QString& dataFolder() const { return m_state.DataDirectory; }
+    const ClassRecords& records() const { return m_records; }
+    // The signed-in pupil's row of the records; 0 when no row is selected.
+    qint16 pupilRow() const { return qint16(m_records.pupilRow()); }
+    bool recordsLoaded() const { return m_records.loaded(); }
+    const QString& dataFolder() const { return m_records.folder(); }
     // The drive last chosen in the data folder dialog.
-    const QString& dataDrive() const { return m_state.DataDrive; }
-    QString menuFilePath() const { return m_state.menuFilePath(); }
-    QString streakFilePath() const { return m_state.streakFilePath(); }
+    const QString& dataDrive() const { return m_records.drive(); }
+    QString menuFilePath() const { return m_records.menuFilePath(); }
+    QString streakFilePath() const { return m_records.streakFilePath(); }
     // The streak record file's fields as last read (row 1: the champion's name and count).
-    const std::array<std::array<QString, 3>, 3>& streakRecordFields() const { return m_state.StreakRecord; }
+    const std::array<std::array<QString, 3>, 3>& streakRecordFields() const { return m_streakRecord; }
     // True while pupils' records are read from and saved to a menu record file in the data folder;
     // false in a folder without one (until a teacher sets it up) or with one that could not be read.
     bool recordsKept() const;
@@ -86,13 +87,9 @@ public:
     // The data folder dialog has closed: the folder gets its two record files where they are missing.
     void ensureRecordFiles();
     // "はじめる": the pupil signs in with this name; the pupil's pages open.
-    void signIn(const QString& name)
-    {
-        m_state.NameText = name;
-        signInWithNameBox();
-    }
+    void signIn(const QString& name);
     // The teacher chooses a drive in the data folder dialog; it is remembered while the program runs.
-    void chooseDrive(const QString& drive) { m_state.DataDrive = drive; }
+    void chooseDrive(const QString& drive) { m_records.chooseDrive(drive); }
     // OK in the data folder dialog: the chosen folder becomes the data folder.
     void chooseFolder(const QString& folder);
 
@@ -133,33 +130,25 @@ Q_SIGNALS:
     void noticeRequested(nibnib::Notice notice);
 
 private:
-    friend struct test::ClassroomProbe; // tests that set up records the verbs cannot reach
+    friend struct test::ClassroomProbe; // tests that set up what no verb reaches
     QuizSession& session(QuizLevel level) { return level == QuizLevel::Advanced ? m_advanced : m_novice; }
     void emitPages() { Q_EMIT pagesChanged(); }
-    // Sign-in with the name the name box holds.
-    void signInWithNameBox();
-    // A new best run goes into the pupil's record.
-    void storeBestRun();
-
-    // The names the record operations call.
-    void LoadMenuRecords() { loadRecords(); }
-    void UpdateQuizScoreboard() { recordChampionIfBeaten(QuizLevel::Advanced); }
-    void UpdateNoviceQuizScoreboard() { recordChampionIfBeaten(QuizLevel::Novice); }
-    void NibnibQuizRetryCommand_Click() { deal(QuizLevel::Advanced); }
-    void NibnibNoviceQuizRetryCommand_Click() { deal(QuizLevel::Novice); }
-    void NibnibBestRetryCommand_Click() { clearMenu(); }
+    // Both levels' scoreboards, after the pupil or the records changed.
+    void recordChampionsIfBeaten();
+    // Shows what a save of the records reports; true when the record was stored.
+    bool told(const SaveResult& saved);
 
     Run m_run;
     Champion m_champion;
     MenuComposer m_menu;
     QuizSession m_novice{QuizLevel::Novice};
     QuizSession m_advanced{QuizLevel::Advanced};
-    SharedState m_state{m_run, m_champion, m_menu.m_table};
+    ClassRecords m_records;
     PageLock m_pages;
-    QStringList m_nameList;
+    QString m_nameText; // the text of the name box
+    std::array<std::array<QString, 3>, 3> m_streakRecord;
     std::unique_ptr<RandomSource> m_random;
     Beeper* m_beeper = nullptr;
-    RecordsContext m_records;
     AnswerLog m_answers;
     // Keeps the signed-in pupil's answer for the answer log.
     void noteAnswer(QuizLevel level, int food, int target);

@@ -26,6 +26,13 @@ void PageLock::openPupilPages()
         enabled[page] = true;
 }
 
+void PageLock::signOut()
+{
+    enabled[PageIntro] = true;
+    closePupilPages();
+    current = PageIntro;
+}
+
 void PageLock::finish(std::initializer_list<int> pages)
 {
     for (const int p : pages)

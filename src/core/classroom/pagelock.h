@@ -27,10 +27,10 @@ struct PageLock
     bool openPage(int page);
     void closePupilPages();
     void openPupilPages();
+    // Nobody is signed in: the introduction page is current and the pupil's pages are closed.
+    void signOut();
     // A finish button: enables the given pages and returns to the introduction page.
     void finish(std::initializer_list<int> pages);
-
-    void setEnabled(int page, bool on) { enabled[page] = on; }
 };
 
 } // namespace nibnib

@@ -3,6 +3,8 @@
 
 namespace nibnib {
 
+static_assert(MenuSlots == PupilRecord::Dishes);
+
 void Classroom::addDish(int list, int position)
 {
     if (m_menu.addDish(list, position))
@@ -18,13 +20,10 @@ void Classroom::removeDish(int slot)
 void Classroom::scoreMenu()
 {
     m_menu.score();
-    const int row = m_state.CurrentPlayerRow;
-    if (row >= 1 && row <= MaxPupilRow) {
-        for (int k = 0; k < MenuSlots; ++k)
-            m_state.MenuRecords[row][k + 2] = m_menu.table().slots[k].caption;
-        m_records.menuScored = true;
-        saveRecords();
-    }
+    std::array<QString, PupilRecord::Dishes> dishes;
+    for (int k = 0; k < MenuSlots; ++k)
+        dishes[k] = m_menu.table().slots[k].caption;
+    told(m_records.saveMenu(dishes));
     Q_EMIT bestMenuChanged();
 }
 

@@ -42,4 +42,10 @@ void MenuComposer::clear()
     m_table.scoreText = emptyScoreText();
 }
 
+void MenuComposer::restore(const std::array<QString, MenuSlots>& dishes)
+{
+    for (int slot = 0; slot < MenuSlots; ++slot)
+        m_table.putDish(slot, dishes[slot]);
+}
+
 } // namespace nibnib

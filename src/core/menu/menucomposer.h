@@ -35,9 +35,12 @@ public:
     int score();
     // An empty table with the score line before any scoring.
     void clear();
+    // The places are emptied; the score line stays.
+    void emptyPlaces() { m_table.clearSlots(); }
+    // A pupil's stored menu goes back on the table; a dish no list holds leaves its place free.
+    void restore(const std::array<QString, MenuSlots>& dishes);
 
 private:
-    friend class Classroom; // the record operations still fill the table themselves
     BestMenuTable m_table;
 };
 

@@ -32,13 +32,10 @@ QList<BestRun> readBestRuns(const QString& menuFilePath, const QString& streakFi
     const QString champion = championName(streakFilePath);
     // The pupils as the name list knows them: every row after the header that holds a name.
     const MenuRecordFile file = parseMenuRecordFile(read.bytes);
-    for (int row = 1; row < file.rowCount; ++row) {
-        if (!file.holdsPupil(row))
-            continue;
-        const MenuRecordRow& record = file.rows[row];
+    for (const PupilRecord& record : file.pupils()) {
         BestRun run;
-        run.name = record[0];
-        run.run = bestRunFromText(record[1]);
+        run.name = record.name;
+        run.run = record.bestRun();
         run.champion = !champion.isEmpty() && run.name == champion;
         runs.append(run);
     }

@@ -5,6 +5,7 @@
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
 #include "records/recordfileio.h"
+#include "records/recordpaths.h"
 
 #include <QDateTime>
 
@@ -12,27 +13,28 @@ namespace nibnib {
 
 namespace {
 
-// Reads the streak record file into the shared state: the split fields, then the count and the
-// champion's name. A file that holds no record that can be read (empty, the header only, a count
-// that is no number) has no champion: run 0 and no name, so that the next record replaces it.
-// False when the file cannot be read at all (a folder, far too large): then it is never written.
-bool readChampion(SharedState& s, const QString& path)
+// Reads the streak record file: the split fields, then the count and the champion's name. A file that holds
+// no record that can be read (empty, the header only, a count that is no number) has no champion: run 0 and
+// no name, so that the next record replaces it. False when the file cannot be read at all (a folder, far too
+// large): then it is never written.
+using StreakFields = std::array<std::array<QString, 3>, 3>;
+
+bool readChampion(Champion& champion, StreakFields& fields, const QString& path)
 {
-    s.ChampionStreak = 0;
-    s.ChampionName.clear();
+    champion = Champion{};
     const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
     if (file.status != ReadStatus::Ok)
         return false;
     const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
     if (!record)
         return true;
-    s.StreakRecord[1][0] = record->nameField;
-    s.StreakRecord[1][1] = record->countField;
+    fields[1][0] = record->nameField;
+    fields[1][1] = record->countField;
     const std::optional<qint16> count = streakCount(record->countField);
     if (!count)
         return true;
-    s.ChampionStreak = *count;
-    s.ChampionName = record->nameField;
+    champion.run = *count;
+    champion.name = record->nameField;
     return true;
 }
 
@@ -41,38 +43,45 @@ bool readChampion(SharedState& s, const QString& path)
 // leads to a rewrite is made again under the file's lock, so two programs sharing the folder
 // never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
 // the champion then stays as it was read.
-void refreshChampion(SharedState& s, const QString& pupilName)
+void refreshChampion(Champion& champion, StreakFields& fields, const QString& path, qint16 best,
+                     const QString& pupilName)
 {
-    const QString path = s.streakFilePath();
     if (!FileExists(path))
         return; // nothing is created here
-    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
+    if (!readChampion(champion, fields, path) || best <= champion.run)
         return; // an equal run does not take the record
     if (pupilName.isEmpty())
         return; // nobody is signed in: the run is nobody's record
     const RecordFileLock lock(path);
     if (lock.heldElsewhere())
         return; // another program may be writing a higher record
-    if (!readChampion(s, path) || s.PlayerBestStreak <= s.ChampionStreak)
+    if (!readChampion(champion, fields, path) || best <= champion.run)
         return;
     bool encoded = false;
-    const QByteArray bytes = encodeCp932(streakFileText(pupilName, s.PlayerBestStreak), &encoded);
+    const QByteArray bytes = encodeCp932(streakFileText(pupilName, best), &encoded);
     if (!encoded || !writeRecordFile(path, bytes))
         return;
-    s.ChampionName = pupilName;
-    s.ChampionStreak = s.PlayerBestStreak;
+    champion.name = pupilName;
+    champion.run = best;
 }
 
 } // namespace
 
 void Classroom::recordChampionIfBeaten(QuizLevel level)
 {
-    m_state.ChampionName.clear();
+    m_champion.name.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
     // since; the name box's text never does (it may hold a name the file cannot keep).
-    refreshChampion(m_state, m_records.signedInName);
+    refreshChampion(m_champion, m_streakRecord, m_records.streakFilePath(), m_run.best,
+                    m_records.signedInName());
     session(level).showScore(scoreboardLine(m_run.current, m_run.best, m_champion.name, m_champion.run));
     Q_EMIT quizChanged(level);
+}
+
+void Classroom::recordChampionsIfBeaten()
+{
+    recordChampionIfBeaten(QuizLevel::Advanced);
+    recordChampionIfBeaten(QuizLevel::Novice);
 }
 
 void Classroom::deal(QuizLevel level)
@@ -103,7 +112,7 @@ void Classroom::putDown(QuizLevel level, int target)
     case PutDownResult::BoardCleared:
         // A clean board cleared: the run grows by one board.
         if (m_run.extend())
-            storeBestRun();
+            told(m_records.saveBestRun(m_run.best));
         recordChampionIfBeaten(level);
         writeAnswerLog();
         break;
@@ -124,7 +133,7 @@ void Classroom::putDown(QuizLevel level, int target)
 void Classroom::noteAnswer(QuizLevel level, int food, int target)
 {
     const Food* answered = FoodCatalogue::at(food);
-    if (!answered || m_records.signedInName.isEmpty() || !recordsKept())
+    if (!answered || m_records.signedInName().isEmpty() || !recordsKept())
         return;
     const QStringList& captions = targetCaptions(level);
     int right = 0;
@@ -134,7 +143,7 @@ void Classroom::noteAnswer(QuizLevel level, int food, int target)
         return;
     Answer answer;
     answer.time = QDateTime::currentDateTime();
-    answer.name = m_records.signedInName;
+    answer.name = m_records.signedInName();
     answer.level = level;
     answer.food = answered->name.toString();
     answer.chosen = captions.at(target);
@@ -146,16 +155,7 @@ void Classroom::writeAnswerLog()
 {
     if (m_answers.pendingCount() == 0 || !recordsKept())
         return;
-    m_answers.flush(m_state.DataDirectory);
-}
-
-void Classroom::storeBestRun()
-{
-    const int row = m_state.CurrentPlayerRow;
-    if (row >= 1 && row < MenuRecordRows) {
-        m_state.MenuRecords[row][1] = QString::number(m_run.best);
-        saveRecords();
-    }
+    m_answers.flush(m_records.folder());
 }
 
 void Classroom::putBack(QuizLevel level)

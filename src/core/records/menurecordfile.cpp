@@ -114,6 +114,23 @@ int MenuRecordFile::firstFreeRow() const
     return 0;
 }
 
+int MenuRecordFile::rowFor(const QString& name, bool* known) const
+{
+    const int row = findPupil(name);
+    *known = row != 0;
+    return row ? row : firstFreeRow();
+}
+
+QList<PupilRecord> MenuRecordFile::pupils() const
+{
+    QList<PupilRecord> found;
+    for (int row = 1; row < rowCount; ++row) {
+        if (holdsPupil(row))
+            found.append(pupil(row));
+    }
+    return found;
+}
+
 void MenuRecordFile::setRow(int row, const MenuRecordRow& fields)
 {
     for (int column = 0; column < MenuRecordFields; ++column)

@@ -4,6 +4,7 @@
 // cannot fully understand (odd bytes, too few fields, a 102nd line) is never damaged.
 
 #include "records/menurecordtable.h"
+#include "records/pupilrecord.h"
 
 #include <array>
 #include <QByteArray>
@@ -55,7 +56,14 @@ struct MenuRecordFile
     int findPupil(const QString& name) const;
     // First row of 1 to 100 without a name and not kept; 0 when there is none.
     int firstFreeRow() const;
+    // The row that holds this pupil (*known true), else the first free row; 0 when the class is full.
+    int rowFor(const QString& name, bool* known) const;
+    // The pupils of the rows that hold one, in the file's order.
+    QList<PupilRecord> pupils() const;
     void setRow(int row, const MenuRecordRow& fields);
+    // Row 1 to 100 as a pupil's record, and a changed record put into such a row.
+    PupilRecord pupil(int row) const { return PupilRecord::fromColumns(rows[row]); }
+    void setPupil(int row, const PupilRecord& record) { setRow(row, record.columns()); }
 };
 
 // Lines end in CR LF, LF or CR alone (older editors), mixed as they come; blank lines hold

@@ -2,8 +2,8 @@
 // The in-memory copy of the menu record file: row 0 the header fields, rows 1 to 100 one pupil
 // each (column 0 name, 1 best run, 2 to 6 the dishes of the last scored menu; 7 unused).
 
-#include <QString>
 #include <array>
+#include <QString>
 
 namespace nibnib {
 

@@ -39,5 +39,4 @@ RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes = RecordFile
 // written; the old contents are then still in place.
 bool writeRecordFile(const QString& path, const QByteArray& bytes);
 
-
 } // namespace nibnib

@@ -1,6 +1,4 @@
-#include "sharedstate.h"
-
-#include "quiz/run.h"
+#include "recordpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,21 +16,6 @@ QString recordFilePath(const QString& directory, const QString& fileName)
     if (dir.size() == 2 && dir.at(1) == QLatin1Char(':'))
         dir += QLatin1Char('/');
     return QDir::toNativeSeparators(QDir(dir).filePath(name));
-}
-
-SharedState::SharedState(Run& run, Champion& champion, BestMenuTable& bestMenu)
-    : CurrentStreak(run.current), PlayerBestStreak(run.best), ChampionName(champion.name),
-      ChampionStreak(champion.run), BestMenu(bestMenu)
-{
-}
-
-QString SharedState::menuFilePath() const
-{
-    return recordFilePath(DataDirectory, MenuFileName);
-}
-QString SharedState::streakFilePath() const
-{
-    return recordFilePath(DataDirectory, StreakFileName);
 }
 
 bool FileExists(const QString& path)

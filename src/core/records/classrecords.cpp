@@ -1,0 +1,365 @@
+// The menu record file, sign-in and the data folder change.
+#include "classrecords.h"
+
+#include "records/cp932.h"
+#include "records/recordfileio.h"
+#include "records/recordpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace nibnib {
+
+namespace {
+
+// The streak record file as a new folder gets it: "氏名;得点" and ";0".
+QByteArray newStreakFile()
+{
+    return encodeCp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
+}
+
+// Creates a record file with these contents unless one is there already. Runs under the file's
+// lock, so a file that another program created a moment ago is left as it is.
+bool createIfAbsent(const QString& path, const QByteArray& contents)
+{
+    if (FileExists(path))
+        return true;
+    const RecordFileLock lock(path);
+    if (lock.heldElsewhere())
+        return false;
+    if (QFileInfo::exists(path))
+        return true;
+    return writeRecordFile(path, contents);
+}
+
+} // namespace
+
+void ClassRecords::start(const QString& folder)
+{
+    m_folder = folder;
+    m_menuFileName = QDir::separator() + QStringLiteral("Nibnib.ini");
+    m_streakFileName = QDir::separator() + QStringLiteral("Nibnib.dat");
+    m_loaded = false;
+    m_table = MenuRecordFile{};
+    // The start value of the row; nothing is stored for it while nobody has signed in.
+    m_row = 1;
+}
+
+QString ClassRecords::menuFilePath() const
+{
+    return recordFilePath(m_folder, m_menuFileName);
+}
+
+QString ClassRecords::streakFilePath() const
+{
+    return recordFilePath(m_folder, m_streakFileName);
+}
+
+bool ClassRecords::kept() const
+{
+    return m_loaded && !m_unreadable && FileExists(menuFilePath());
+}
+
+void ClassRecords::mirror(const MenuRecordFile& file)
+{
+    m_lastFile = file;
+    m_table = file;
+}
+
+// The names of the file's pupils, and the pupil of extraRow, whose record is kept here only.
+void ClassRecords::rebuildNameList(int extraRow)
+{
+    m_names.clear();
+    for (int row = 1; row <= MaxPupilRow; ++row) {
+        if (m_lastFile.holdsPupil(row) || (row == extraRow && !m_table.rows[row][0].isEmpty()))
+            m_names.append(m_table.rows[row][0]);
+    }
+}
+
+// The signed-in pupil's record as a save or a reload keeps it, from the file's and this
+// program's: the better best run (another computer's better run stands), and the menu this
+// program scored since the sign-in, else the file's.
+PupilRecord ClassRecords::merged(const PupilRecord& file, const PupilRecord& ours) const
+{
+    PupilRecord record = file;
+    record.name = ours.name;
+    if (ours.bestRun() > file.bestRun())
+        record.setBestRun(ours.bestRun());
+    if (m_menuScored)
+        record.menu = ours.menu;
+    return record;
+}
+
+QList<Notice> ClassRecords::load()
+{
+    // The signed-in pupil's record as this program holds it, found again by name after the
+    // reload: another line may have been taken out or put in before it since the last reading.
+    const QString& pupil = m_signedInName;
+    const int current = signedInRow();
+    const PupilRecord ours = current ? m_table.pupil(current) : PupilRecord{};
+
+    m_loaded = false;
+    const QString path = menuFilePath();
+    const RecordFileBytes read = readRecordFile(path);
+    m_unreadable = read.status == ReadStatus::Unreadable;
+    m_lastFile = MenuRecordFile{};
+    m_names.clear();
+    QList<Notice> notices;
+    if (m_unreadable)
+        notices.append(read.tooLarge ? Notice::RecordsTooLarge : Notice::RecordsUnreadable);
+    if (read.status == ReadStatus::Ok) {
+        m_loaded = true;
+        const MenuRecordFile file = parseMenuRecordFile(read.bytes);
+        mirror(file);
+        if (file.readAsUtf8 && m_toldUtf8Path != path)
+            notices.append(Notice::RecordsWereUtf8);
+        m_toldUtf8Path = file.readAsUtf8 ? path : QString();
+        int kept = 0;
+        if (!pupil.isEmpty()) {
+            int at = file.findPupil(pupil);
+            if (at && current)
+                m_table.setPupil(at, merged(file.pupil(at), ours));
+            if (!at && current) {
+                // Taken out of the file meanwhile: kept here, the next save writes it again.
+                at = file.firstFreeRow();
+                if (at) {
+                    m_table.setPupil(at, ours);
+                    kept = at;
+                }
+            }
+            m_row = at;
+        }
+        rebuildNameList(kept);
+    } else if (!pupil.isEmpty()) {
+        // Records that were not read: no row is selected, so that no save goes over that file.
+        m_row = 0;
+    }
+    return notices;
+}
+
+// Keeps the pupil's record here when the file cannot take it now: a save later stores it.
+ClassRecords::Stored ClassRecords::keepHere(const PupilRecord& record, bool signingIn)
+{
+    Stored stored;
+    const int at = m_table.rowFor(record.name, &stored.existed);
+    if (!at) {
+        stored.result = Store::Full;
+        return stored;
+    }
+    if (!stored.existed)
+        m_table.setPupil(at, record);
+    else if (!signingIn)
+        m_table.setPupil(at, merged(m_table.pupil(at), record));
+    stored.row = at;
+    return stored;
+}
+
+// Re-reads the file under its lock and stores the pupil's record where the file holds that
+// name, or in the first free row; never over a row that holds another name. A pupil the file
+// holds already keeps that row when signing in, and gets the merged record otherwise. A file
+// that has gone missing is written again from the file as last read. The records here then
+// mirror the file. When the record cannot be written it is still kept here, so that the next
+// save can store it.
+ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool signingIn)
+{
+    const QString path = menuFilePath();
+    // Where no lock file can be made at all (a folder where files may be changed but not
+    // created), the save goes ahead without one and writes the file in place.
+    const RecordFileLock lock(path);
+    if (lock.heldElsewhere()) {
+        Stored stored = keepHere(record, signingIn);
+        if (stored.result != Store::Full)
+            stored.result = Store::Busy;
+        return stored;
+    }
+    const RecordFileBytes read = readRecordFile(path);
+    // Without a lock only a file that is there can be written (in place); a folder that is gone
+    // or refuses new files keeps the record here.
+    if (!lock.isLocked() && read.status == ReadStatus::Missing)
+        return keepHere(record, signingIn);
+    Stored stored;
+    if (read.status == ReadStatus::Unreadable) {
+        m_unreadable = true;
+        stored.result = Store::Unreadable;
+        return stored;
+    }
+    // A file that has gone missing is not a class without pupils: it is written again whole.
+    MenuRecordFile file = read.status == ReadStatus::Ok ? parseMenuRecordFile(read.bytes) : m_lastFile;
+    const int at = file.rowFor(record.name, &stored.existed);
+    if (!at) {
+        stored.result = Store::Full;
+        return stored;
+    }
+    bool write = read.status != ReadStatus::Ok;
+    if (!stored.existed) {
+        file.setPupil(at, record);
+        write = true;
+    } else if (!signingIn) {
+        const PupilRecord both = merged(file.pupil(at), record);
+        if (both != file.pupil(at)) {
+            file.setPupil(at, both);
+            write = true;
+        }
+    }
+    QByteArray bytes;
+    const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && writeRecordFile(path, bytes));
+    mirror(file);
+    stored.row = at;
+    stored.result = written ? Store::Stored : Store::NotStored;
+    return stored;
+}
+
+SaveResult ClassRecords::save()
+{
+    // The signed-in pupil's record, found by name: the row number alone may point at another pupil.
+    const int current = signedInRow();
+    if (!current || m_unreadable) {
+        // No pupil's record is selected: the file keeps its lines, and the records here take
+        // them back.
+        if (m_unreadable)
+            return {};
+        const RecordFileLock lock(menuFilePath());
+        if (lock.isLocked()) {
+            const RecordFileBytes read = readRecordFile(menuFilePath());
+            if (read.status == ReadStatus::Ok) {
+                mirror(parseMenuRecordFile(read.bytes));
+                m_row = signedInRow();
+            }
+        }
+        return {};
+    }
+    const Stored stored = storePupil(m_table.pupil(current), false);
+    m_row = stored.row;
+    if (stored.result == Store::Stored) {
+        // The menu is in the file now: a later save takes the file's, which may be newer.
+        m_menuScored = false;
+        m_toldNotSaved = false;
+        return {true, std::nullopt};
+    }
+    if (stored.result == Store::Unreadable) {
+        m_row = 0;
+        return {false, Notice::RecordsUnreadable};
+    }
+    if (m_toldNotSaved)
+        return {};
+    m_toldNotSaved = true;
+    return {false, stored.result == Store::Busy ? Notice::RecordBusy : Notice::RecordNotSaved};
+}
+
+SaveResult ClassRecords::saveBestRun(qint16 run)
+{
+    const int row = signedInRow();
+    if (!m_row || !row)
+        return {};
+    PupilRecord record = m_table.pupil(row);
+    record.setBestRun(run);
+    m_table.setPupil(row, record);
+    return save();
+}
+
+SaveResult ClassRecords::saveMenu(const std::array<QString, PupilRecord::Dishes>& dishes)
+{
+    const int row = signedInRow();
+    if (!m_row || !row)
+        return {};
+    PupilRecord record = m_table.pupil(row);
+    record.menu = dishes;
+    m_table.setPupil(row, record);
+    m_menuScored = true;
+    return save();
+}
+
+QList<Notice> ClassRecords::ensureFiles()
+{
+    // A record file that has gone missing since it was read comes back with its pupils.
+    QByteArray menuFile = encodeCp932(menuRecordHeader() + QStringLiteral("\r\n"));
+    QByteArray known;
+    if (m_lastFile.rowCount > 1 && serialiseMenuRecordFile(m_lastFile, &known))
+        menuFile = known;
+    bool usable = createIfAbsent(menuFilePath(), menuFile);
+    QList<Notice> notices = load();
+    usable = createIfAbsent(streakFilePath(), newStreakFile()) && usable;
+    if (!usable)
+        notices.append(Notice::FolderNotUsable);
+    m_loaded = true;
+    return notices;
+}
+
+void ClassRecords::signOut()
+{
+    m_toldNotSaved = false;
+    m_signedInName.clear();
+    m_menuScored = false;
+    m_row = 0;
+}
+
+SignInResult ClassRecords::signIn(const QString& typed)
+{
+    // Nobody is signed in until this name is taken: a refused name leaves no row selected, so
+    // nothing is credited to anyone.
+    signOut();
+    SignInResult result;
+    // No name (or only spaces) is no sign-in. A name the record file cannot keep is refused.
+    if (typed.trimmed().isEmpty())
+        return result;
+    if (typed.size() > MaxNameLength) {
+        result.notice = Notice::NameTooLong;
+        return result;
+    }
+    if (!recordNameIsStorable(typed)) {
+        result.notice = Notice::NameNotStorable;
+        return result;
+    }
+    // The name as the file will hold it (〜 as ～ and so on), so that it is found again.
+    const QString name = toCp932Twins(typed);
+
+    // The pupil is found in the file as it is now (another computer may have stored a better run
+    // or a newer menu since this one read it), or gets a row of their own.
+    int row = 0;
+    if (m_loaded && !m_unreadable) {
+        PupilRecord fresh;
+        fresh.name = name;
+        fresh.setBestRun(0);
+        const Stored stored = storePupil(fresh, true);
+        switch (stored.result) {
+        case Store::Full:
+            result.notice = Notice::ClassFull;
+            return result;
+        case Store::Unreadable:
+            result.notice = Notice::RecordsUnreadable;
+            break;
+        case Store::Stored:
+            break;
+        case Store::NotStored:
+        case Store::Busy:
+            if (!stored.existed) {
+                m_toldNotSaved = true;
+                result.notice = stored.result == Store::Busy ? Notice::RecordBusy : Notice::RecordNotSaved;
+            }
+            break;
+        }
+        row = stored.row;
+        result.known = stored.existed;
+        rebuildNameList(row);
+        result.nameListChanged = true;
+    }
+    m_signedInName = name;
+    result.signedIn = true;
+    // Records that were not read: no row is selected, so that no save goes over that file.
+    m_row = row;
+    if (row)
+        result.record = m_table.pupil(row);
+    return result;
+}
+
+void ClassRecords::chooseFolder(const QString& folder)
+{
+    m_folder = folder;
+    // No pupil of the previous folder is carried into the new one.
+    m_table = MenuRecordFile{};
+    m_unreadable = false;
+    m_lastFile = MenuRecordFile{};
+    signOut();
+}
+
+} // namespace nibnib

@@ -1,0 +1,134 @@
+#pragma once
+// The class's records: the menu record file of the data folder, the pupils it holds, the name
+// list and the pupil who signed in. Every change goes through a verb; a verb returns what the
+// pupil or the teacher is to be told, and the classroom shows it.
+
+#include "classroom/notices.h"
+#include "records/menurecordfile.h"
+#include "records/pupilrecord.h"
+
+#include <optional>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace nibnib {
+
+namespace test {
+struct ClassroomProbe;
+}
+
+// What a sign-in came to.
+struct SignInResult
+{
+    bool signedIn = false;        // false: the name was refused, nobody is signed in
+    std::optional<Notice> notice; // what the pupil is told (also on a sign-in that went ahead)
+    bool nameListChanged = false; // the name list was rebuilt from the file
+    bool known = false;           // the records held the pupil already
+    PupilRecord record;           // the pupil's record as the records hold it now
+};
+
+// What a save came to.
+struct SaveResult
+{
+    bool stored = false;
+    std::optional<Notice> notice;
+};
+
+class ClassRecords
+{
+public:
+    // Start values: no records read, the data folder is this folder.
+    void start(const QString& folder);
+
+    // --- verbs ---
+    // Reads the menu record file. The signed-in pupil's record is found again by name and keeps
+    // what this program holds that the file does not. The name list is rebuilt.
+    QList<Notice> load();
+    // The data folder gets its two record files where they are missing; then the records are read.
+    QList<Notice> ensureFiles();
+    // The pupil signs in with the name as typed.
+    SignInResult signIn(const QString& typed);
+    // Re-reads the file under its lock, keeps the signed-in pupil's record and rewrites the file.
+    SaveResult save();
+    // The signed-in pupil's new best run, and the menu the pupil scored, go into the record and
+    // are saved; nothing happens while no pupil's record is selected.
+    SaveResult saveBestRun(qint16 run);
+    SaveResult saveMenu(const std::array<QString, PupilRecord::Dishes>& dishes);
+    // Nobody is signed in any more; nothing is credited to anyone.
+    void signOut();
+    // The chosen folder becomes the data folder; no pupil of the previous folder is carried over.
+    void chooseFolder(const QString& folder);
+    // The drive last chosen in the data folder dialog, remembered while the program runs.
+    void chooseDrive(const QString& drive) { m_drive = drive; }
+
+    // --- what the views read ---
+    const QString& folder() const { return m_folder; }
+    const QString& drive() const { return m_drive; }
+    QString menuFilePath() const;
+    QString streakFilePath() const;
+    bool loaded() const { return m_loaded; }
+    // Records are read from and saved to a menu record file in the data folder.
+    bool kept() const;
+    const QStringList& nameList() const { return m_names; }
+    // The name the pupil signed in with, as the files hold it; empty while nobody is signed in.
+    const QString& signedInName() const { return m_signedInName; }
+    // The signed-in pupil's row (1 to 100); 0 while no row is selected.
+    int pupilRow() const { return m_row; }
+    // The record of row 1 to 100 as this program holds it.
+    PupilRecord pupil(int row) const { return m_table.pupil(row); }
+
+private:
+    friend struct test::ClassroomProbe; // a best run held but not saved yet, no row selected
+    enum class Store
+    {
+        Stored,
+        NotStored,
+        Busy, // another program kept the file's lock all the while
+        Unreadable,
+        Full
+    };
+    struct Stored
+    {
+        Store result = Store::NotStored;
+        int row = 0;          // where the pupil's record is (in the file, or only here when not stored)
+        bool existed = false; // the records already held the pupil
+    };
+    Stored storePupil(const PupilRecord& record, bool signingIn);
+    Stored keepHere(const PupilRecord& record, bool signingIn);
+    // The signed-in pupil's row as this program holds it, found by name; 0 when none.
+    int signedInRow() const { return m_table.findPupil(m_signedInName); }
+    void mirror(const MenuRecordFile& file);
+    void rebuildNameList(int extraRow = 0);
+    PupilRecord merged(const PupilRecord& file, const PupilRecord& ours) const;
+
+    QString m_folder;
+    QString m_drive;
+    QString m_menuFileName;
+    QString m_streakFileName;
+    bool m_loaded = false;
+    // The menu record file exists but could not be read: no row is selected and nothing is
+    // saved over it until a load reads it again.
+    bool m_unreadable = false;
+    // The pupil has been told that a record could not be stored; not told again until a save
+    // succeeds, someone signs in or the data folder changes.
+    bool m_toldNotSaved = false;
+    // A new record run is credited to this name, not to whatever the name box holds by then.
+    QString m_signedInName;
+    // The signed-in pupil has scored a menu since signing in: the menu a save writes is this
+    // program's; otherwise the file's (another computer's may be newer).
+    bool m_menuScored = false;
+    // The record file last loaded as UTF-8, so that the teacher is told once, not at every
+    // reload of the same file; empty once a load finds the file in CP932.
+    QString m_toldUtf8Path;
+    // The menu record file as it was last read or written. When the file has gone missing, a
+    // save writes all of it again with the pupil's record, so nobody is lost.
+    MenuRecordFile m_lastFile;
+    // The records as this program holds them: the file as last read, and a pupil's record that
+    // could not be stored yet.
+    MenuRecordFile m_table;
+    int m_row = 0;
+    QStringList m_names;
+};
+
+} // namespace nibnib
