@@ -6,6 +6,9 @@ set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$src"
 "$src/scripts/setup-debian.sh"
+# ccache (when present) keys its cache on paths relative to the source folder, so that a fresh
+# clone in another folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$src}"
 jobs=$(nproc)
 for preset in ci asan; do
   echo "=== $preset build"
