@@ -64,13 +64,30 @@ QString driverFor(Account account)
 // Runs the driver as the account, with the usual umask 022, and at most 1 GB of memory (a program
 // that reads without end fails rather than filling the machine). A driver that has not finished
 // after a minute is killed.
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so under it the
+// driver's memory is bounded by the sanitizer's own resident-memory limit instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
 DriverRun runDriver(const QStringList& arguments, Account account = Own)
 {
     QProcess process;
+    if (AddressSanitizer) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), options +
+                                                               QLatin1String(options.isEmpty() ? "" : ":") +
+                                                               QStringLiteral("hard_rss_limit_mb=1024"));
+        process.setProcessEnvironment(environment);
+    }
     process.setChildProcessModifier([account] {
         umask(022);
         rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
-        setrlimit(RLIMIT_AS, &memory);
+        if (!AddressSanitizer)
+            setrlimit(RLIMIT_AS, &memory);
         if (account.uid != Own.uid &&
             (setgroups(1, &account.gid) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
             _exit(120);
@@ -391,7 +408,8 @@ void RecordProcessesTest::folderWhereFilesMayOnlyBeChanged()
     QVERIFY(chmod(folderName.constData(), 0555) == 0);
 
     // As root, the pupil's account is another one: root may create files anywhere.
-    const DriverRun run = runDriver({u"saves"_qs, folder, u"ben"_qs, u"2"_qs}, root ? Account{65534, 65534} : Own);
+    const DriverRun run =
+        runDriver({u"saves"_qs, folder, u"ben"_qs, u"2"_qs}, root ? Account{65534, 65534} : Own);
     chmod(folderName.constData(), 0755);
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QCOMPARE(readBytes(path), H + Keeper + "ben;2;;;;;\r\n");
