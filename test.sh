@@ -20,6 +20,6 @@ done
 echo "=== fuzz build (clang, libFuzzer)"
 CXX=clang++ cmake -S "$src" -B "$src/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIBNIB_FUZZ=ON \
   -DNIBNIB_FUZZ_SECONDS=20 -DNIBNIB_BUILD_BENCH=OFF
-cmake --build "$src/build/fuzz" -j "$jobs" --target fuzz_menu_records fuzz_streak_file
+cmake --build "$src/build/fuzz" -j "$jobs" --target fuzz_menu_records fuzz_streak_file fuzz_answer_log
 echo "=== fuzzing"
 ctest --test-dir "$src/build/fuzz" -L libfuzzer -j "$jobs" --output-on-failure

@@ -146,8 +146,10 @@ MenuRecordFile parseMenuRecordFile(const QByteArray& bytes)
     const std::optional<QByteArray> utf8 = utf8RecordBytes(bytes);
     file.readAsUtf8 = utf8.has_value();
     for (const QByteArray& raw : splitLines(utf8 ? *utf8 : bytes)) {
-        if (raw.isEmpty())
-            continue; // a blank line holds nobody
+        // A blank line holds nobody; nor does a line of nothing but a byte order mark, which an
+        // editor may leave where it joined two files.
+        if (raw.isEmpty() || raw == QByteArrayLiteral("\xEF\xBB\xBF"))
+            continue;
         if (file.rowCount == MenuRecordRows) {
             // Nobody's row: only a UTF-8 file's lines change (into CP932), the rest stay as read.
             file.surplus.append(file.readAsUtf8 ? readLine(raw, true).bytes : raw);
