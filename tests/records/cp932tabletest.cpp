@@ -71,9 +71,14 @@ const Conversion Table{[](const QByteArray& b) { return decodeCp932(b); },
                        [](const QString& t, bool* ok) { return encodeCp932(t, ok); }};
 const Conversion Icu{icuDecode, icuDecodeStrict, icuEncode};
 
+// "U+3042 U+0041" for a failure's message.
 QByteArray hex(const QString& text)
 {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2).toHex(' ');
+    QByteArray out;
+    for (const QChar c : text)
+        out += (out.isEmpty() ? "U+" : " U+") +
+               QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+    return out;
 }
 
 QByteArray bytesOf(std::initializer_list<int> values)
@@ -220,8 +225,8 @@ void Cp932TableTest::writesWhatItCannotHoldLikeQtsConverter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
-    const QChar high(0xD83D);
-    const QChar low(0xDE00); // with high: 😀
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00)); // with high: 😀
     const QString a = u"A"_s;
     QTest::newRow("yen sign") << u"¥A"_s
                               << QByteArray("\xFC\xFC"
