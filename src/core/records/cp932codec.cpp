@@ -36,6 +36,7 @@ public:
     WrittenCodes()
     {
         std::fill(std::begin(m_code), std::end(m_code), NoCode);
+        // Codes are taken in ascending order, so the sorted DecodeOnly is walked alongside.
         for (int b = 0; b < 256; ++b) {
             if (SingleByte[b] != NoChar)
                 take(char16_t(SingleByte[b]), std::uint16_t(b));
@@ -58,11 +59,15 @@ public:
 private:
     void take(char16_t c, std::uint16_t code)
     {
-        if (m_code[c] == NoCode && !std::binary_search(std::begin(DecodeOnly), std::end(DecodeOnly), code))
+        while (m_decodeOnly != std::end(DecodeOnly) && *m_decodeOnly < code)
+            ++m_decodeOnly;
+        const bool readOnly = m_decodeOnly != std::end(DecodeOnly) && *m_decodeOnly == code;
+        if (!readOnly && m_code[c] == NoCode)
             m_code[c] = code;
     }
 
     std::uint16_t m_code[0x10000];
+    const std::uint16_t* m_decodeOnly = std::begin(DecodeOnly);
 };
 
 const WrittenCodes& writtenCodes()
