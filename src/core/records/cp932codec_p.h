@@ -1,7 +1,8 @@
 #pragma once
 // CP932 through the program's own table (cp932table_p.h): the conversion the record files have
-// always had (Qt's "Shift_JIS" converter on Linux, which is ICU's CP932), the same on every
-// platform, without asking Qt for a converter (Qt on Windows and in the browser has none).
+// always had (Qt's "Shift_JIS" converter on Linux: ICU's ibm-943_P15A-2003, IBM's CP932), the
+// same on every platform, without asking Qt for a converter (Qt on Windows and in the browser has
+// none).
 
 #include <QByteArray>
 #include <QByteArrayView>
