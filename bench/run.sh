@@ -5,13 +5,14 @@
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
 #   3. reading a school year of answers and the teacher's tables, and the append of a board, and
 #      opening the クラスのきろく window on it (model fill and first paint),
-#   4. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
+#   4. reading and writing CP932 through the program's table beside Qt's converter (ICU),
+#   5. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$src/scripts/setup-debian.sh"
 cd "$src"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog bench_classview
+cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog bench_classview bench_cp932
 bin="$src/build/release/bench"
 echo "=== start-up"
 if [ -n "${DISPLAY:-}" ]; then
@@ -25,5 +26,7 @@ echo "=== the teacher's view over a school year of answers"
 "$bin/classlog/bench_classlog"
 echo "=== opening クラスのきろく on it"
 "$bin/classlog/bench_classview"
+echo "=== CP932 through the table"
+"$bin/cp932/bench_cp932"
 echo "=== a class on one folder"
 cmake --build --preset release --target stress_class_full

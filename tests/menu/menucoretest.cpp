@@ -4,13 +4,12 @@
 #include "catalogue/dishcatalogue.h"
 #include "classroom/classroom.h"
 #include "menu/menuscoring.h"
+#include "records/cp932.h"
 #include "support/classroomprobe.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,8 +32,7 @@ void writeFile(const QString& path, const QString& text)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QStringEncoder encoder("Shift_JIS");
-    file.write(encoder.encode(text));
+    file.write(encodeCp932(text));
 }
 
 // The record file's lines, read as CP932 with CR LF line ends.
@@ -48,8 +46,7 @@ QStringList lines(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringDecoder decoder("Shift_JIS");
-    QString text = decoder.decode(file.readAll());
+    QString text = decodeCp932(file.readAll());
     if (text.endsWith(u"\r\n"))
         text.chop(2);
     return text.split(u"\r\n"_qs);

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "catalogue/dishcatalogue.h"
+#include "records/cp932.h"
 
 #include <QFile>
 #include <QTimer>
@@ -14,7 +15,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QTest>
 
 namespace nibnib::test {
@@ -45,8 +45,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 QByteArray cp932(const QString& text)
 {
-    QStringEncoder encoder("Shift_JIS");
-    return encoder.encode(text);
+    return encodeCp932(text);
 }
 
 const QByteArray& menuHeaderBytes()

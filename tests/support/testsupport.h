@@ -50,7 +50,8 @@ public:
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
-// CP932 text, for fixtures written as readable Japanese (the tests compare against bytes too).
+// CP932 text as the program writes it (twins put in), for fixtures written as readable Japanese
+// (the tests compare against bytes too).
 QByteArray cp932(const QString& text);
 
 // The menu record file's first line "氏名;得点;メニュー１;…;メニュー５" with CR LF, as CP932 bytes

@@ -1,7 +1,8 @@
 #include "cp932.h"
 
+#include "cp932codec_p.h"
+
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <utility>
 
 namespace nibnib {
@@ -22,19 +23,17 @@ const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 QByteArray encodeRaw(const QString& text, bool* ok)
 {
-    QStringEncoder encoder("Shift_JIS");
-    QByteArray bytes = encoder.encode(text);
-    bool good = encoder.isValid() && !encoder.hasError();
-    // Guard against a converter's one-way fallbacks (¥ written as \ and the like): only what
+    cp932codec::Encoded encoded = cp932codec::encode(text);
+    bool good = !encoded.undefined;
+    // Guard against the table's one-way codes (U+F86F written as the code of №): only what
     // comes back unchanged is really held.
     if (good) {
-        QStringDecoder decoder("Shift_JIS");
-        const QString back = decoder.decode(bytes);
-        good = !decoder.hasError() && back == text;
+        const cp932codec::Decoded back = cp932codec::decode(encoded.bytes);
+        good = !back.undefined && back.text == text;
     }
     if (ok)
         *ok = good;
-    return bytes;
+    return std::move(encoded.bytes);
 }
 
 } // namespace
@@ -55,18 +54,17 @@ QString toCp932Twins(const QString& text)
 
 QString decodeCp932(const QByteArray& bytes)
 {
-    QStringDecoder decoder("Shift_JIS");
-    return decoder.decode(bytes);
+    // A lead byte at the end is left out, as Qt's converter did (it waited for more bytes).
+    return cp932codec::decode(bytes).text;
 }
 
 std::optional<QString> decodeCp932Strict(const QByteArray& bytes)
 {
-    // Stateless: a lead byte at the end without its second byte is an error too.
-    QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    // A lead byte at the end without its second byte is an error too.
+    cp932codec::Decoded decoded = cp932codec::decode(bytes);
+    if (decoded.undefined || decoded.cutShort)
         return std::nullopt;
-    return text;
+    return std::move(decoded.text);
 }
 
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes)
