@@ -170,8 +170,10 @@ void ClassLogProcessesTest::concurrentFlushes()
     std::vector<std::unique_ptr<QProcess>> pcs;
     for (const QString& name : names)
         pcs.push_back(startPc(dir.path(), name, Batches, PerBatch));
+    QList<int> exitCodes;
     for (auto& process : pcs)
-        QCOMPARE(finish(*process), 0);
+        exitCodes.append(finish(*process));
+    QCOMPARE(exitCodes, QList<int>(qsizetype(pcs.size()), 0));
 
     const QString path = QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs);
     QVERIFY(!QFile::exists(path + u".lock"_qs));
@@ -273,8 +275,10 @@ void ClassLogProcessesTest::noLockFileToBeHad()
         names.append(u"ben%1"_qs.arg(i));
         pcs.push_back(startPc(folder, names.back(), Batches, PerBatch, Ben));
     }
+    QList<int> exitCodes;
     for (auto& process : pcs)
-        QCOMPARE(finish(*process), 0);
+        exitCodes.append(finish(*process));
+    QCOMPARE(exitCodes, QList<int>(qsizetype(pcs.size()), 0));
     chmod(QFile::encodeName(folder).constData(), 01777);
     checkBatches(readLog(folder), names, Batches, PerBatch);
     if (modifyOnly)

@@ -153,6 +153,8 @@ bool append(const QString& folder, const QList<Answer>& answers)
             file.resize(size);
         return false;
     }
+    if (!log.close())
+        return false;
     // A new log (or one made before its folder's access was passed on) gets the folder's group
     // and other access, so that pupils with accounts of their own can all append to it.
     shareWithFolder(path);

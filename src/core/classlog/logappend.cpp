@@ -55,12 +55,21 @@ LogAppend::LogAppend(const QString& path) : m_file(path)
 
 LogAppend::~LogAppend()
 {
+    close();
+}
+
+bool LogAppend::close()
+{
     m_file.close();
+    bool closed = m_file.error() == QFileDevice::NoError;
 #ifdef Q_OS_UNIX
-    // Closing the file releases its lock.
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // Closing the file releases its lock. (An interrupted close has closed it too.)
+    if (m_fd >= 0 && ::close(m_fd) != 0 && errno != EINTR)
+        closed = false;
+    m_fd = -1;
 #endif
+    m_locked = false;
+    return closed;
 }
 
 LogAppend::Lock LogAppend::lock(QDeadlineTimer deadline)

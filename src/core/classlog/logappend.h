@@ -36,6 +36,9 @@ public:
     // A write lock on the whole file (on POSIX an open-file-description lock, which NFS and SMB
     // servers pass on), tried until the deadline. Released when this object ends.
     Lock lock(QDeadlineTimer deadline);
+    // Closes the file (and so releases its lock). False when the close reported an error: a
+    // file system on a server may report a failed write only then.
+    bool close();
 
 private:
     QFile m_file;
