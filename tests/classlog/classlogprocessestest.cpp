@@ -133,7 +133,8 @@ void checkBatches(const QByteArray& bytes, const QStringList& names, int batches
             QVERIFY(i < data.answers.size());
             QCOMPARE(data.answers[i].pupil, first.pupil);
             QCOMPARE(data.answers[i].food, first.food);
-            QCOMPARE(data.answers[i].stamp % 100, qint64(k % 60)); // the driver gives answer k at second k % 60
+            // The driver gives answer k at second k % 60.
+            QCOMPARE(data.answers[i].stamp % 100, qint64(k % 60));
         }
         nextBatch[pupil] += 1;
     }
