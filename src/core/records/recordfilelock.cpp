@@ -31,14 +31,6 @@ constexpr qint64 LeftoverMs = 1000;
 constexpr int RemovalLockLevels = 4;
 constexpr QLatin1StringView RemovalSuffix(".rmlock");
 
-// Something other than a regular file where a lock file belongs (a FIFO, a link, a folder):
-// reading it could block or never end, so it is never opened.
-bool standsInTheWay(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || (info.exists() && !info.isFile());
-}
-
 enum class Owner
 {
     Unknown, // no details, or a program on another machine
@@ -149,6 +141,12 @@ Removal removeLeftBehind(QLockFile& lock)
 
 } // namespace
 
+bool standsInTheWay(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || (info.exists() && !info.isFile());
+}
+
 RecordFileLock::RecordFileLock(const QString& recordPath)
     : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
 {
@@ -165,6 +163,10 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
             return;
         case Attempt::Unavailable:
             m_state = State::Unavailable;
+            return;
+        case Attempt::Obstructed:
+            // It stays there however long one waits.
+            m_state = State::Obstructed;
             return;
         case Attempt::TryAgainNow:
             if (deadline.hasExpired())
@@ -185,7 +187,7 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     const QString path = m_lock->fileName();
     // Checked before QLockFile looks: it would read whatever stands there to find its owner.
     if (standsInTheWay(path) || !clearRemovalLocks(path))
-        return Attempt::Held;
+        return Attempt::Obstructed;
     if (m_lock->tryLock(0)) {
         // Pupils with accounts of their own: whoever may write the folder may break this lock
         // if this program stops before it removes it.
