@@ -96,8 +96,11 @@ void MainWindowTest::startUpCreatesNoFileAndShowsTheWindow()
     // The splash is gone once the main window shows.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(w->objectName() != QLatin1String("frmSplash") || !w->isVisible());
-    // The first run opens at 1000, 1000 twips.
-    QCOMPARE(program.mainWindow->frameGeometry().topLeft(), QPoint(66, 66));
+    // The first run opens at 1000, 1000 twips, moved so that the whole window is on the (small)
+    // test screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(program.mainWindow->frameGeometry().topLeft(),
+             QPoint(std::min(66, screen.right() + 1 - 794), std::min(66, screen.bottom() + 1 - 568)));
 }
 
 void MainWindowTest::frameCaptionPagesAndMenus()

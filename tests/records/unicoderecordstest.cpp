@@ -197,8 +197,10 @@ void UnicodeRecordsTest::cp932AndUtf8AreNeverTakenForUtf16_data()
     QTest::addColumn<bool>("utf8");
     const QString text = classText();
     QTest::newRow("CP932") << encodeCp932(text) << false;
-    QTest::newRow("CP932, two pupils of one kana each")
-        << encodeCp932(menuRecordHeader() + u"\r\nあ;1;;;;;\r\nい;2;;;;;\r\n"_qs) << false;
+    // A line with NUL bytes, as a damaged file may hold, that would read as UTF-16 line breaks: the
+    // file this program writes ends its lines in CR LF, so it is never taken for UTF-16.
+    QTest::newRow("CP932 with NUL bytes in a line")
+        << encodeCp932(menuRecordHeader() + u"\r\n"_qs) + QByteArray("a\0;\0\n\0b\0\r\n", 10) << false;
     QTest::newRow("UTF-8") << text.toUtf8() << true;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << true;
     QTest::newRow("ASCII of even length") << QByteArray("ab;1;;;;;\r\n") << false;
