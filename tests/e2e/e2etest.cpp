@@ -256,7 +256,8 @@ void EndToEndTest::anotherNamePickedFromTheListClosesThePages()
                cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
     auto app = startApp(folder.path());
     MainWindow* w = app->window.get();
-    QApplication::setActiveWindow(w);
+    // No window manager runs under the test's X server to give the window the keyboard.
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     const Classroom& classroom = *app->classroom;
     auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
