@@ -6,9 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nibnib;
 
@@ -32,6 +37,10 @@ private Q_SLOTS:
     void zoomThatFitsTheScreen_data();
     void zoomThatFitsTheScreen();
     void zoomedWindowPlaceStaysOnAScreen();
+    void storedPlaceIsMovedWhollyOntoAScreen_data();
+    void storedPlaceIsMovedWhollyOntoAScreen();
+    void storeThatIsNoFileIsNeverOpened_data();
+    void storeThatIsNoFileIsNeverOpened();
     void pageLockingWalk();
 };
 
@@ -173,8 +182,8 @@ void AppCoreTest::placementOffEveryScreenFallsBack_data()
     QTest::addColumn<int>("topTwips");
     QTest::addColumn<QPoint>("expected");
     const QList<QRect> screens{QRect(0, 0, 1280, 1024)};
-    QTest::newRow("on the screen") << 15000 << 7500 << QPoint(1000, 500);
-    QTest::newRow("overlapping the right edge") << 18000 << 0 << QPoint(1200, 0);
+    QTest::newRow("on the screen") << 6000 << 6000 << QPoint(400, 400);
+    QTest::newRow("overlapping the right edge, moved onto the screen") << 18000 << 0 << QPoint(486, 0);
     QTest::newRow("where a projector was") << 30000 << 1500 << QPoint(66, 66);
     QTest::newRow("far above") << 1500 << -30000 << QPoint(66, 66);
     QTest::newRow("just left of it") << -11910 << 0 << QPoint(66, 66);
@@ -269,10 +278,10 @@ void AppCoreTest::zoomedWindowPlaceStaysOnAScreen()
     QCOMPARE(mainWindowSize(150), QSize(1191, 852));
     QCOMPARE(mainWindowSize(200), QSize(1588, 1136));
     const QList<QRect> screens{QRect(0, 0, 1920, 1080)};
-    // Just left of the screen at 100%, the larger window reaches onto it and keeps its place.
+    // Just left of the screen at 100%, the larger window reaches onto it and is moved wholly onto it.
     const WindowPlacement left{-11910, 0, 11910, 8520};
     QCOMPARE(windowPosition(left, screens), QPoint(66, 66));
-    QCOMPARE(windowPosition(left, screens, mainWindowSize(150)), QPoint(-794, 0));
+    QCOMPARE(windowPosition(left, screens, mainWindowSize(150)), QPoint(0, 0));
     // A place on no screen falls back at any size.
     const WindowPlacement gone{40000, 1500, 11910, 8520};
     QCOMPARE(windowPosition(gone, screens, mainWindowSize(150)), QPoint(66, 66));
@@ -281,11 +290,102 @@ void AppCoreTest::zoomedWindowPlaceStaysOnAScreen()
     QCOMPARE(keptOnScreen(QRect(QPoint(1000, 500), mainWindowSize(150)), available), QPoint(729, 188));
     QCOMPARE(keptOnScreen(QRect(QPoint(100, 80), mainWindowSize(150)), available), QPoint(100, 80));
     QCOMPARE(keptOnScreen(QRect(QPoint(-50, -20), mainWindowSize(125)), available), QPoint(0, 0));
-    // Too tall for the screen: only the side that fits is moved.
-    QCOMPARE(keptOnScreen(QRect(QPoint(1000, 10), mainWindowSize(200)), available), QPoint(332, 10));
+    // Too tall for the screen: its top goes to the screen's top, where the title bar can be reached.
+    QCOMPARE(keptOnScreen(QRect(QPoint(1000, 10), mainWindowSize(200)), available), QPoint(332, 0));
     // On a second screen to the right, the window stays on that screen.
     QCOMPARE(keptOnScreen(QRect(QPoint(3500, 100), mainWindowSize(125)), QRect(1920, 0, 1920, 1080)),
              QPoint(2848, 100));
+}
+
+void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen_data()
+{
+    QTest::addColumn<int>("leftTwips");
+    QTest::addColumn<int>("topTwips");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("expected");
+    // The whole window is 794 x 568 at 100%, 1191 x 852 at 150%.
+    const QList<QRect> hd{QRect(0, 0, 1920, 1040)};
+    QTest::newRow("wholly on the screen: kept") << 1500 << 1500 << 100 << hd << QPoint(100, 100);
+    QTest::newRow("a sliver at the right edge") << 28500 << 1500 << 100 << hd << QPoint(1126, 100);
+    QTest::newRow("a sliver at the bottom") << 1500 << 15300 << 100 << hd << QPoint(100, 472);
+    QTest::newRow("a sliver above the top") << 1500 << -8100 << 100 << hd << QPoint(100, 0);
+    QTest::newRow("a sliver at the left edge") << -11400 << 1500 << 100 << hd << QPoint(0, 100);
+    // Kept at 100%, the place puts the lower part of the window, the sign-in row, below the
+    // screen at 150%.
+    QTest::newRow("sign-in row below the screen at 150%") << 1500 << 6000 << 150 << hd << QPoint(100, 188);
+    QTest::newRow("fits at 100% on a laptop")
+        << 1500 << 1500 << 100 << QList<QRect>{QRect(0, 0, 1366, 728)} << QPoint(100, 100);
+    // Two screens side by side: the one that holds most of the window takes it.
+    const QList<QRect> two{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    QTest::newRow("mostly on the second screen") << 27000 << 1500 << 100 << two << QPoint(1920, 100);
+    QTest::newRow("mostly on the first screen") << 22500 << 1500 << 100 << two << QPoint(1126, 100);
+    QTest::newRow("on the second screen: kept") << 30000 << 1500 << 100 << two << QPoint(2000, 100);
+    // Lower than the window: its top at the screen's top, so that the title bar can be reached.
+    QTest::newRow("a screen lower than the window")
+        << 1500 << 3000 << 100 << QList<QRect>{QRect(0, 0, 1024, 500)} << QPoint(100, 0);
+}
+
+void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen()
+{
+    QFETCH(int, leftTwips);
+    QFETCH(int, topTwips);
+    QFETCH(int, percent);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, expected);
+    const WindowPlacement placement{leftTwips, topTwips, 11910, 8520};
+    QCOMPARE(windowPosition(placement, screens, mainWindowSize(percent)), expected);
+}
+
+void AppCoreTest::storeThatIsNoFileIsNeverOpened_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("atLock");
+    QTest::newRow("a named pipe") << QStringLiteral("fifo") << false;
+    QTest::newRow("a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("a file that may not be read") << QStringLiteral("unreadable") << false;
+    QTest::newRow("a named pipe at the lock") << QStringLiteral("fifo") << true;
+}
+
+void AppCoreTest::storeThatIsNoFileIsNeverOpened()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, atLock);
+    QStandardPaths::setTestModeEnabled(true);
+    // The store is the file Qt's own store for the application uses, so that places kept before
+    // are found again.
+    QString path;
+    {
+        const auto settings = openPlacementSettings();
+        QVERIFY(settings);
+        path = settings->fileName();
+        const QSettings native(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nibnib"),
+                               QStringLiteral("にぶにぶ"));
+        QCOMPARE(path, native.fileName());
+        writePlacement(*settings, {1500, 2250, 11910, 8520});
+    }
+    const QString blocked = atLock ? path + QStringLiteral(".lock") : path;
+    QVERIFY(QFile::remove(blocked) || !QFile::exists(blocked));
+    const auto restore = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(blocked).constData(), 0644);
+        QDir().rmdir(blocked);
+        QFile::remove(blocked);
+    });
+    if (what == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(blocked).constData(), 0600), 0);
+    } else if (what == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkdir(blocked));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root may read any file");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\nMainLeft=1500\n");
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(blocked).constData(), 0), 0);
+    }
+    // Opening the store would wait for a writer to the pipe for good, or fail: it is not opened.
+    QVERIFY(!openPlacementSettings());
 }
 
 void AppCoreTest::pageLockingWalk()

@@ -12,16 +12,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -51,10 +58,14 @@ private Q_SLOTS:
     void frameCaptionPagesAndMenus();
     void introductionPageShowsEighteenFoodsInTheirBoxes();
     void noteWhileNoRecordFileKeepsTheRecords();
+    void noteSaysWhyTheRecordsAreNotKept_data();
+    void noteSaysWhyTheRecordsAreNotKept();
     void closingSavesThePlacement_data();
     void closingSavesThePlacement();
     void minimisedCloseKeepsThePreviousPlacement();
     void placementOffEveryScreenOpensAtTheDefaultPlace();
+    void settingsThatAreNoFileNeverBlockStartUp_data();
+    void settingsThatAreNoFileNeverBlockStartUp();
     void pageLockingWalkThroughTheTabs();
     void startUpNoticeShowsOverTheMainWindow();
     void closeTellsOfAnswersLeftUnwritten();
@@ -86,8 +97,11 @@ void MainWindowTest::startUpCreatesNoFileAndShowsTheWindow()
     // The splash is gone once the main window shows.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(w->objectName() != QLatin1String("frmSplash") || !w->isVisible());
-    // The first run opens at 1000, 1000 twips.
-    QCOMPARE(program.mainWindow->frameGeometry().topLeft(), QPoint(66, 66));
+    // The first run opens at 1000, 1000 twips, moved so that the whole window is on the (small)
+    // test screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(program.mainWindow->frameGeometry().topLeft(),
+             QPoint(std::min(66, screen.right() + 1 - 794), std::min(66, screen.bottom() + 1 - 568)));
 }
 
 void MainWindowTest::frameCaptionPagesAndMenus()
@@ -175,13 +189,57 @@ void MainWindowTest::noteWhileNoRecordFileKeepsTheRecords()
     auto* note = find<QLabel>(app->window.get(), QStringLiteral("NibnibIniRecordsNote"));
     QVERIFY(note);
     QVERIFY(note->isVisible());
-    QCOMPARE(note->text(), recordsNotKeptText());
+    QCOMPARE(note->text(), recordsNotKeptText(RecordsNotKept::NoFile));
     app->classroom->ensureRecordFiles(); // what closing Tools > Options does
     QVERIFY(!note->isVisible());
 
     // A folder that has its record files shows no note.
     auto again = startApp(folder.path());
     QVERIFY(!find<QLabel>(again->window.get(), QStringLiteral("NibnibIniRecordsNote"))->isVisible());
+}
+
+void MainWindowTest::noteSaysWhyTheRecordsAreNotKept_data()
+{
+    QTest::addColumn<QString>("menuFile"); // what lies at Nibnib.ini
+    QTest::addColumn<int>("why");
+    QTest::newRow("no record file") << QString() << int(RecordsNotKept::NoFile);
+    QTest::newRow("a folder where the file should be")
+        << QStringLiteral("folder") << int(RecordsNotKept::Unreadable);
+    QTest::newRow("UTF-16 cut short") << QStringLiteral("utf16") << int(RecordsNotKept::Unreadable);
+    QTest::newRow("far too large") << QStringLiteral("large") << int(RecordsNotKept::TooLarge);
+}
+
+void MainWindowTest::noteSaysWhyTheRecordsAreNotKept()
+{
+    QFETCH(QString, menuFile);
+    QFETCH(int, why);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Nibnib.ini"));
+    if (menuFile == QStringLiteral("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (menuFile == QStringLiteral("utf16"))
+        writeBytes(path, QByteArray("\xFF\xFE;\x00\r", 5));
+    else if (menuFile == QStringLiteral("large"))
+        writeBytes(path, menuHeaderBytes() + QByteArray(2 * 1024 * 1024, '\n'));
+    // Not shown: the notices of the start-up wait for the window.
+    auto app = startApp(folder.path(), false);
+    auto* note = find<QLabel>(app->window.get(), QStringLiteral("NibnibIniRecordsNote"));
+    QVERIFY(note->isVisibleTo(app->window.get()));
+    QCOMPARE(note->text(), recordsNotKeptText(RecordsNotKept(why)));
+    // The three cases tell three different things.
+    QCOMPARE(QSet<QString>({recordsNotKeptText(RecordsNotKept::NoFile),
+                            recordsNotKeptText(RecordsNotKept::Unreadable),
+                            recordsNotKeptText(RecordsNotKept::TooLarge)})
+                 .size(),
+             3);
+
+    // Mended by the teacher, then Tools > Options: the records are read, and the note goes.
+    if (menuFile == QStringLiteral("folder"))
+        QVERIFY(QDir(path).removeRecursively());
+    else if (!menuFile.isEmpty())
+        writeBytes(path, menuHeaderBytes());
+    app->classroom->ensureRecordFiles();
+    QVERIFY(!note->isVisibleTo(app->window.get()));
 }
 
 void MainWindowTest::closingSavesThePlacement_data()
@@ -195,23 +253,28 @@ void MainWindowTest::closingSavesThePlacement()
 {
     QFETCH(bool, byMenu);
     QTemporaryDir folder;
+    // A place where the whole window is on the screen (the test screen is small), two pixels from
+    // the right and bottom edges.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place(screen.right() + 1 - 794 - 2, screen.bottom() + 1 - 568 - 2);
+    QVERIFY(place.x() >= screen.left() && place.y() >= screen.top());
     {
         auto app = startApp(folder.path());
-        app->window->move(150, 120);
-        QTRY_COMPARE(app->window->frameGeometry().topLeft(), QPoint(150, 120));
+        app->window->move(place);
+        QTRY_COMPARE(app->window->frameGeometry().topLeft(), place);
         if (byMenu)
             app->window->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
         else
             app->window->close();
         QVERIFY(!app->window->isVisible());
     }
-    QCOMPARE(placementValue("MainLeft"), QStringLiteral("2250"));
-    QCOMPARE(placementValue("MainTop"), QStringLiteral("1800"));
+    QCOMPARE(placementValue("MainLeft"), QString::number(pixelsToTwips(place.x())));
+    QCOMPARE(placementValue("MainTop"), QString::number(pixelsToTwips(place.y())));
     QCOMPARE(placementValue("MainWidth"), QStringLiteral("11910"));
     QCOMPARE(placementValue("MainHeight"), QStringLiteral("8520"));
     // The next run opens where this one closed, with its fixed size.
     auto again = startApp(folder.path());
-    QCOMPARE(again->window->frameGeometry().topLeft(), QPoint(150, 120));
+    QCOMPARE(again->window->frameGeometry().topLeft(), place);
     QCOMPARE(again->window->frameGeometry().size(), QSize(794, 568));
 }
 
@@ -239,7 +302,47 @@ void MainWindowTest::placementOffEveryScreenOpensAtTheDefaultPlace()
         writePlacement(*settings, {90000, 1500, 11910, 8520});
     }
     auto app = startApp(folder.path());
-    QCOMPARE(app->window->frameGeometry().topLeft(), QPoint(66, 66));
+    // The default place is 66, 66, moved so that the whole window is on the (small) test screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(app->window->frameGeometry().topLeft(),
+             QPoint(std::min(66, screen.right() + 1 - 794), std::min(66, screen.bottom() + 1 - 568)));
+    QVERIFY(screen.contains(app->window->frameGeometry()));
+}
+
+void MainWindowTest::settingsThatAreNoFileNeverBlockStartUp_data()
+{
+    QTest::addColumn<bool>("atLock");
+    QTest::newRow("a named pipe for the settings file") << false;
+    QTest::newRow("a named pipe for its lock") << true;
+}
+
+void MainWindowTest::settingsThatAreNoFileNeverBlockStartUp()
+{
+    QFETCH(bool, atLock);
+    QString path = openPlacementSettings()->fileName();
+    if (atLock)
+        path += QStringLiteral(".lock");
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&] { QFile::remove(path); });
+
+    // Reading a named pipe would wait for a writer for good: the window opens at the default
+    // place at once, and closing it writes nothing into the pipe.
+    QTemporaryDir folder;
+    {
+        auto app = startApp(folder.path());
+        QVERIFY(app->window->isVisible());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(app->window->frameGeometry()));
+        app->window->move(screen.topLeft() + QPoint(1, 1));
+        app->window->close();
+    }
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 void MainWindowTest::pageLockingWalkThroughTheTabs()

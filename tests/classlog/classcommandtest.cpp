@@ -79,7 +79,7 @@ void ClassCommandTest::missingFolder()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(QString::fromUtf8(run.err),
-             u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs);
+             u"フォルダー「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs);
 }
 
 void ClassCommandTest::help()
@@ -87,8 +87,8 @@ void ClassCommandTest::help()
     const Run run = runProgram({u"--help"_qs});
     QCOMPARE(run.code, 0);
     const QString text = QString::fromUtf8(run.out);
-    QVERIFY2(text.contains(u"--class-csv フォルダ"_qs), qPrintable(text));
-    QVERIFY(text.contains(u"--mistakes-csv フォルダ"_qs));
+    QVERIFY2(text.contains(u"--class-csv フォルダー"_qs), qPrintable(text));
+    QVERIFY(text.contains(u"--mistakes-csv フォルダー"_qs));
     QVERIFY(text.contains(u"使い方"_qs));
 }
 

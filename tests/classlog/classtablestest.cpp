@@ -270,24 +270,24 @@ void ClassTablesTest::commandLine_data()
                            << u"class/expected-class.csv"_qs << QString();
     QTest::newRow("class, no folder")
         << QStringList{u"--class-csv"_qs, none} << 2 << QString()
-        << u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
+        << u"フォルダー「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
     QTest::newRow("class, no record file")
         << QStringList{u"--class-csv"_qs, logFolder} << 2 << QString()
         << u"記録ファイル「"_qs + QDir::toNativeSeparators(logFolder + u"/Nibnib.ini"_qs) +
                u"」が見つかりません。\n"_qs;
     QTest::newRow("class, folder missing from the arguments")
         << QStringList{u"--class-csv"_qs} << 2 << QString()
-        << u"--class-csv のあとにデータのフォルダを一つ書いてください（例: nibnib --class-csv フォルダ）。\n"_qs;
+        << u"--class-csv のあとにデータのフォルダーを一つ書いてください（例: nibnib --class-csv フォルダー）。\n"_qs;
     QTest::newRow("class, two folders")
         << QStringList{u"--class-csv"_qs, classFolder, classFolder} << 2 << QString()
-        << u"--class-csv のあとにデータのフォルダを一つ書いてください（例: nibnib --class-csv フォルダ）。\n"_qs;
+        << u"--class-csv のあとにデータのフォルダーを一つ書いてください（例: nibnib --class-csv フォルダー）。\n"_qs;
     QTest::newRow("mistakes, no log")
         << QStringList{u"--mistakes-csv"_qs, classFolder} << 2 << QString()
-        << u"答えの記録「"_qs + QDir::toNativeSeparators(classFolder + u"/Nibnib-answers.csv"_qs) +
+        << u"答えのきろく「"_qs + QDir::toNativeSeparators(classFolder + u"/Nibnib-answers.csv"_qs) +
                u"」が見つかりません。\n"_qs;
     QTest::newRow("mistakes, no folder")
         << QStringList{u"--mistakes-csv"_qs, none} << 2 << QString()
-        << u"フォルダ「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
+        << u"フォルダー「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
 }
 
 void ClassTablesTest::commandLine()

@@ -66,6 +66,25 @@ QPoint centreIn(QWidget* widget, QWidget* in)
     return in->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
 }
 
+// A left click at a point of the widget, through the window system to the window that holds it.
+void clickThroughWindow(QWidget* widget, QPoint point)
+{
+    QWidget* top = widget->window();
+    QVERIFY(top->windowHandle());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, point));
+}
+
+// Picks a name from the name box's list with the mouse.
+void pickFromList(QComboBox* combo, int row)
+{
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    clickThroughWindow(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -82,6 +101,7 @@ private Q_SLOTS:
     }
 
     void classroomRoad();
+    void anotherNamePickedFromTheListClosesThePages();
 };
 
 void EndToEndTest::classroomRoad()
@@ -225,6 +245,66 @@ void EndToEndTest::classroomRoad()
         w->close();
     }
     QDir::setCurrent(before);
+}
+
+void EndToEndTest::anotherNamePickedFromTheListClosesThePages()
+{
+    QTemporaryDir folder;
+    writeBytes(QDir(folder.path()).filePath(QStringLiteral("Nibnib.ini")),
+               menuHeaderBytes() + cp932(QStringLiteral("たろう;5;;;;;\r\n花子;0;;;;;\r\n")));
+    writeBytes(QDir(folder.path()).filePath(QStringLiteral("Nibnib.dat")),
+               cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
+    auto app = startApp(folder.path());
+    MainWindow* w = app->window.get();
+    // No window manager runs under the test's X server to give the window the keyboard.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const Classroom& classroom = *app->classroom;
+    auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
+    QWidget* button = control(w, QStringLiteral("NibnibIniFinCommand"));
+    QTabWidget* tabs = w->tabs();
+    auto pupilPagesOpen = [tabs] {
+        return tabs->isTabEnabled(1) && tabs->isTabEnabled(2) && tabs->isTabEnabled(3);
+    };
+    auto pupilPagesClosed = [tabs] {
+        return !tabs->isTabEnabled(1) && !tabs->isTabEnabled(2) && !tabs->isTabEnabled(3);
+    };
+
+    // たろう, picked from the list, signs in.
+    pickFromList(combo, 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("たろう"));
+    clickThroughWindow(button, button->rect().center());
+    QVERIFY(pupilPagesOpen());
+    QCOMPARE(classroom.records().signedInName(), QStringLiteral("たろう"));
+    QCOMPARE(classroom.run().best, qint16(5));
+
+    // 花子 is picked without the button: the box shows 花子, so たろう's pages close; a quiz
+    // page cannot be chosen, and nothing is answered in たろう's name.
+    pickFromList(combo, 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("花子"));
+    QVERIFY(pupilPagesClosed());
+    chooseTab(tabs, 2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    clickThroughWindow(button, button->rect().center());
+    QVERIFY(pupilPagesOpen());
+    QCOMPARE(classroom.records().signedInName(), QStringLiteral("花子"));
+    QCOMPARE(classroom.run().best, qint16(0));
+
+    // The same with the arrow key in the name box.
+    clickThroughWindow(combo->lineEdit(), combo->lineEdit()->rect().center());
+    QTRY_VERIFY(combo->lineEdit()->hasFocus());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+    QCOMPARE(combo->currentText(), QStringLiteral("たろう"));
+    QVERIFY(pupilPagesClosed());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    QVERIFY(pupilPagesOpen());
+    QCOMPARE(classroom.records().signedInName(), QStringLiteral("たろう"));
+
+    // Picking the name the box shows already changes nothing.
+    pickFromList(combo, 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("たろう"));
+    QVERIFY(pupilPagesOpen());
+    w->close();
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -193,7 +193,8 @@ void ZoomTest::startsAtTheStoredZoom()
     QVERIFY(QDir::setCurrent(folder.path()));
     {
         const auto settings = openPlacementSettings();
-        // A place at the screen's right edge: the larger window still opens there, on the screen.
+        // A place at the screen's right edge, where only a sliver of the window would show: the
+        // window opens wholly on the screen, as far right as it can.
         settings->setValue(QStringLiteral("Settings/MainLeft"), QStringLiteral("27000"));
         settings->setValue(QStringLiteral("Settings/Zoom"), stored);
     }
@@ -203,8 +204,9 @@ void ZoomTest::startsAtTheStoredZoom()
     QCOMPARE(zoomPercent(), percent);
     QTRY_COMPARE(w->frameGeometry().size(), mainWindowSize(percent));
     QVERIFY(zoomItem(w, percent)->isChecked());
-    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(w->frameGeometry()));
-    QCOMPARE(w->frameGeometry().topLeft(), QPoint(1800, 66));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(w->frameGeometry()));
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(screen.right() + 1 - mainWindowSize(percent).width(), 66));
     w->close();
     QDir::setCurrent(before);
 }

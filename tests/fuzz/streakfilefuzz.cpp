@@ -6,8 +6,9 @@
 //   that reads as a run, written back as a record, reads again as the same name and run;
 // - over a data folder whose streak file holds these bytes, a pupil with a best run of 5: when
 //   the file holds a lower run or no record that can be read, it is replaced by the pupil's
-//   record, in CP932 and readable again; otherwise (a higher or equal run, or a file far too
-//   large to be read) the file keeps its bytes and the champion shown is the one read, or none.
+//   record, in CP932 and readable again; otherwise (a higher or equal run, or a file that cannot
+//   be read: far too large, or UTF-16 that is not whole) the file keeps its bytes and the
+//   champion shown is the one read, or none.
 #include "classroom/classroom.h"
 #include "fuzzcheck.h"
 #include "quiz/scoreboard.h"
@@ -103,7 +104,8 @@ void checkScoreboard(const QByteArray& bytes)
     classroom.recordChampionIfBeaten(QuizLevel::Advanced);
 
     const QByteArray after = fileBytes(path);
-    const bool readable = bytes.size() <= StreakFileMaxBytes;
+    // Far too large, or marked as UTF-16 but not whole UTF-16 text: never read, never written.
+    const bool readable = bytes.size() <= StreakFileMaxBytes && !unreadableRecordText(bytes);
     const std::optional<StreakRecordLine> record = readStreakRecord(bytes);
     const std::optional<qint16> count = record ? streakCount(record->countField) : std::nullopt;
     const bool hasRun = count.has_value();

@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), slot1);
         press(Qt::Key_Delete);
         QVERIFY(classroom.menu().table().slots[1].isFree());
-        QCOMPARE(find<QLabel>(page, u"NibnibBestImage(1)"_qs)->accessibleName(), u"あいている席 2"_qs);
+        QCOMPARE(find<QLabel>(page, u"NibnibBestImage(1)"_qs)->accessibleName(), u"あいている場所 2"_qs);
         press(Qt::Key_Left);
         press(Qt::Key_Backspace);
         QVERIFY(classroom.menu().table().slots[0].isFree());

@@ -1,12 +1,15 @@
 // What a screen reader is given: every picture and button has a role and a Japanese name, and an
 // answer, a change of the scoreboard line and a notice each send an event that assistive tools
 // read. The events are caught where Qt hands them to the platform.
-#include "records/recordpaths.h"
 #include "quiz/quizfixtures.h"
+#include "records/recordpaths.h"
+#include "shell/shellwindows.h"
 #include "support/testsupport.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -133,8 +136,8 @@ private Q_SLOTS:
         auto app = signedIn(folder);
         QWidget* page = openPage(*app, PageBestMenu);
         QAccessibleInterface* slot = face(find(page, u"NibnibBestImage(0)"_qs));
-        QCOMPARE(slot->text(QAccessible::Name), u"あいている席 1"_qs);
-        QCOMPARE(slot->text(QAccessible::Description), u"献立の席 1/5"_qs);
+        QCOMPARE(slot->text(QAccessible::Name), u"あいている場所 1"_qs);
+        QCOMPARE(slot->text(QAccessible::Description), u"献立の場所 1/5"_qs);
         QVERIFY(slot->state().focusable);
         app->classroom->addDish(0, 1);
         QCOMPARE(slot->text(QAccessible::Name), app->classroom->menu().table().slots[0].caption);
@@ -181,6 +184,38 @@ private Q_SLOTS:
         heard.clear();
         click(quizControl(*app, u"EiyoImage(0)"_qs));
         QVERIFY(!wasHeard(QAccessible::Alert, scoreLabel, [](const Heard&) { return true; }));
+    }
+
+    // The help viewer and クラスのきろく are windows of their own to a screen reader (a frame or
+    // a dialog, not a part of another window), named by their titles, as the main window is.
+    void ownWindowsAreWindows()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir helpFolder;
+        QVERIFY(QFile::copy(QStringLiteral(NIBNIB_HELP_SOURCE),
+                            helpFolder.filePath(QStringLiteral("NIBNIBHELP.HLP"))));
+        setHelpSearchPath({helpFolder.path()});
+        auto app = startApp(folder.path());
+        QWidget* main = app->window.get();
+        main->findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
+        main->findChild<QAction*>(QStringLiteral("mnuToolsClassRecords"))->trigger();
+        setHelpSearchPath({});
+
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(application);
+        for (const QString& name : {u"frmMain"_qs, u"NibnibHelpViewer"_qs, u"frmClassRecords"_qs}) {
+            QWidget* window = name == u"frmMain"_qs ? main : find(main, name);
+            QVERIFY2(window->isWindow() && window->isVisible(), qPrintable(name));
+            QAccessibleInterface* itself = face(window);
+            QVERIFY2(itself->role() == QAccessible::Window || itself->role() == QAccessible::Dialog,
+                     qPrintable(name));
+            QCOMPARE(itself->text(QAccessible::Name), window->windowTitle());
+            QVERIFY(!itself->text(QAccessible::Name).isEmpty());
+            // The application lists it among its windows.
+            QVERIFY2(application->indexOfChild(itself) >= 0, qPrintable(name));
+        }
+        // Their contents keep their own roles.
+        QCOMPARE(face(find(main, u"NibnibHelpContentsCommand"_qs))->role(), QAccessible::Button);
     }
 
     void aNoticeIsAnnounced()

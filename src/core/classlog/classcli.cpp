@@ -24,11 +24,11 @@ QString helpText()
     return QStringLiteral(
         "使い方: nibnib [オプション]\n"
         "オプションなしで起動すると、いつもの画面が開きます。\n"
-        "  --class-csv フォルダ     フォルダの Nibnib.ini と Nibnib.dat から、ひとりひとりの記録を"
+        "  --class-csv フォルダー    フォルダーの Nibnib.ini と Nibnib.dat から、ひとりひとりの記録を"
         " CSV で標準出力に書きます。\n"
-        "  --mistakes-csv フォルダ  フォルダの Nibnib-answers.csv から、まちがえやすい食べ物"
+        "  --mistakes-csv フォルダー フォルダーの Nibnib-answers.csv から、まちがえやすい食べ物"
         "（両方のレベル、すべての日）を CSV で標準出力に書きます。\n"
-        "  --help                   この説明を表示します。\n");
+        "  --help                    この説明を表示します。\n");
 }
 
 int fail(QIODevice& err, const QString& message)
@@ -54,7 +54,7 @@ int classCsv(const QString& folder, QIODevice& out, QIODevice& err)
     const ClassTableRead read = readClassTable(folder);
     switch (read.status) {
     case ClassTableStatus::FolderMissing:
-        return fail(err, QStringLiteral("フォルダ「%1」が見つかりません。").arg(shown(read.path)));
+        return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(read.path)));
     case ClassTableStatus::FileMissing:
         return fail(err, QStringLiteral("記録ファイル「%1」が見つかりません。").arg(shown(read.path)));
     case ClassTableStatus::FileUnreadable:
@@ -68,17 +68,17 @@ int classCsv(const QString& folder, QIODevice& out, QIODevice& err)
 int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
 {
     if (!QFileInfo(folder).isDir())
-        return fail(err, QStringLiteral("フォルダ「%1」が見つかりません。").arg(shown(folder)));
+        return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(folder)));
     const QString path = shown(QDir(folder).filePath(answerLogFileName()));
     const AnswerLogRead read = readAnswerLog(folder);
     switch (read.status) {
     case AnswerLogStatus::Missing:
-        return fail(err, QStringLiteral("答えの記録「%1」が見つかりません。").arg(path));
+        return fail(err, QStringLiteral("答えのきろく「%1」が見つかりません。").arg(path));
     case AnswerLogStatus::Unreadable:
-        return fail(err, QStringLiteral("答えの記録「%1」を読めません。").arg(path));
+        return fail(err, QStringLiteral("答えのきろく「%1」を読めません。").arg(path));
     case AnswerLogStatus::TooLarge:
         return fail(err,
-                    QStringLiteral("答えの記録「%1」が大きすぎるので読みません（256MB まで）。").arg(path));
+                    QStringLiteral("答えのきろく「%1」が大きすぎるので読みません（256MB まで）。").arg(path));
     case AnswerLogStatus::Ok:
         break;
     }
@@ -114,8 +114,9 @@ std::optional<int> runClassCommand(const QStringList& arguments, QIODevice& out,
         return std::nullopt;
     if (arguments.size() != 3 || arguments.at(2).isEmpty())
         return fail(
-            err, QStringLiteral("%1 のあとにデータのフォルダを一つ書いてください（例: nibnib %1 フォルダ）。")
-                     .arg(command));
+            err,
+            QStringLiteral("%1 のあとにデータのフォルダーを一つ書いてください（例: nibnib %1 フォルダー）。")
+                .arg(command));
     const QString folder = arguments.at(2);
     return command == ClassCsv ? classCsv(folder, out, err) : mistakesCsvCommand(folder, out, err);
 }

@@ -41,7 +41,10 @@ void Classroom::openPage(int page)
 
 void Classroom::nameChosen(const QString& text)
 {
-    m_nameText = text;
+    // Another name picked from the list is another pupil, as a typed one is: nothing is credited
+    // to the pupil signed in before, while the box shows someone else's name.
+    if (text != m_nameText)
+        nameTyped(text);
 }
 
 void Classroom::nameTyped(const QString& text)

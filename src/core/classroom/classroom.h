@@ -63,6 +63,8 @@ public:
     // True while pupils' records are read from and saved to a menu record file in the data folder;
     // false in a folder without one (until a teacher sets it up) or with one that could not be read.
     bool recordsKept() const;
+    // Why they are not kept; nothing while they are.
+    std::optional<RecordsNotKept> recordsNotKept() const { return m_records.whyNotKept(); }
 
     void setRandomSource(std::unique_ptr<RandomSource> random);
     void setBeeper(Beeper* beeper); // not owned; nullptr makes the program silent
@@ -74,7 +76,8 @@ public:
     void load();
     // The pupil chooses a page of the tab control; a closed page is refused.
     void openPage(int page);
-    // The name box's text changed by choosing from the list: no page changes.
+    // The name box's text changed by choosing from the list: another name than the box showed
+    // closes the pupil's pages, as typing does.
     void nameChosen(const QString& text);
     // The pupil typed in the name box: the pupil's pages close until the next sign-in.
     void nameTyped(const QString& text);

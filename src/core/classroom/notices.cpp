@@ -9,8 +9,20 @@ QString noticeTitle(Notice)
     return QStringLiteral("にぶにぶ");
 }
 
-QString recordsNotKeptText()
+QString recordsNotKeptText(RecordsNotKept why)
 {
+    switch (why) {
+    case RecordsNotKept::NoFile:
+        break;
+    case RecordsNotKept::Unreadable:
+        return QStringLiteral(
+            "きろくのファイルが読めないので、きろくは保存されません。\n"
+            "先生へ：Nibnib.ini をたしかめてから、「ﾂｰﾙ」→「ｵﾌﾟｼｮﾝ」で「OK」をおしてください。");
+    case RecordsNotKept::TooLarge:
+        return QStringLiteral(
+            "きろくのファイルが大きすぎて読めないので、きろくは保存されません。\n"
+            "先生へ：Nibnib.ini の中身をたしかめてから、「ﾂｰﾙ」→「ｵﾌﾟｼｮﾝ」で「OK」をおしてください。");
+    }
     return QStringLiteral("このフォルダーにはきろくのファイルがないので、きろくは保存されません。\n"
                           "先生へ：「ﾂｰﾙ」→「ｵﾌﾟｼｮﾝ」で「OK」をおしてください。");
 }
@@ -46,8 +58,9 @@ QString noticeText(Notice notice)
                               "きろくをこわさないように、いまは保存しません。\n"
                               "先生にファイルの中身をたしかめてもらってください。");
     case Notice::RecordsWereUtf8:
-        return QStringLiteral("きろくのファイルがUTF-8で保存されていました。\n"
-                              "つぎに保存するときに、もとの形式（シフトJIS）にもどします。");
+        return QStringLiteral("先生へ：きろくのファイルが、別のソフトの形で保存されていました。\n"
+                              "中身はそのまま読めました。\n"
+                              "つぎに保存するときに、にぶにぶの形にもどします。");
     case Notice::AnswersNotWritten:
         return QStringLiteral("答えのきろくを保存できませんでした。\n"
                               "さいごのほうの答えは、答えのきろくに残りません。\n"

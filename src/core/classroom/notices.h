@@ -15,13 +15,22 @@ enum class Notice {
     NameTooLong,         // the name is longer than a pupil's name may be
     FolderNotUsable,     // the chosen data folder cannot be opened
     RecordsTooLarge,     // the menu record file is far larger than any class's records
-    RecordsWereUtf8,     // the menu record file was UTF-8; the next save writes it as CP932
+    RecordsWereUtf8,     // the menu record file was UTF-8 or UTF-16; the next save writes it as CP932
     AnswersNotWritten,   // the program closes with answers the answer log could not take
 };
 
+// Why no record file keeps the pupils' records.
+enum class RecordsNotKept
+{
+    NoFile,     // the data folder has no menu record file (yet)
+    Unreadable, // there is one, but it cannot be read
+    TooLarge,   // there is one, far larger than any class's records
+};
+
 QString noticeTitle(Notice notice);
-// Shown on the introduction page while no record file keeps the pupils' records.
-QString recordsNotKeptText();
+// Shown on the introduction page while no record file keeps the pupils' records: what the pupil
+// and the teacher are to know for that case.
+QString recordsNotKeptText(RecordsNotKept why);
 QString noticeText(Notice notice);
 
 } // namespace nibnib

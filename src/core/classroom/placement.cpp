@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace nibnib {
 namespace {
@@ -21,12 +23,37 @@ QPoint toPixels(int leftTwips, int topTwips)
     return {twipsToPixels(leftTwips), twipsToPixels(topTwips)};
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+// Whether Qt may open this path of the store: nothing is there, or a regular file that can be
+// read. Opening a named pipe for reading waits for a writer that never comes; a device or a
+// folder is no settings file either.
+bool safeToOpen(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && info.isReadable());
+}
+#endif
+
 } // namespace
 
 std::unique_ptr<QSettings> openPlacementSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Nibnib"), QStringLiteral("にぶにぶ"));
+    const QString organisation = QStringLiteral("Nibnib");
+    const QString application = QStringLiteral("にぶにぶ");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+    // The store is a text file here: the file Qt's own store for this application uses, opened
+    // only when what is at its path (and at the path of the lock Qt takes to write it) is a file.
+    // The organisation-wide and system-wide files Qt would also read are not read.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1Char('/') + organisation + QLatin1Char('/') + application +
+                         QStringLiteral(".conf");
+    if (!safeToOpen(path) || !safeToOpen(path + QStringLiteral(".lock")))
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
+                                       application);
+#endif
 }
 
 WindowPlacement readPlacement(QSettings& settings)
@@ -90,10 +117,16 @@ void writeZoom(QSettings& settings, int percent)
 QPoint keptOnScreen(const QRect& window, const QRect& available)
 {
     QPoint place = window.topLeft();
+    // A side longer than the screen starts at the screen's edge: the title bar, the menu and the
+    // sign-in row come first.
     if (window.width() <= available.width())
         place.setX(std::clamp(place.x(), available.left(), available.right() + 1 - window.width()));
+    else
+        place.setX(available.left());
     if (window.height() <= available.height())
         place.setY(std::clamp(place.y(), available.top(), available.bottom() + 1 - window.height()));
+    else
+        place.setY(available.top());
     return place;
 }
 
@@ -102,11 +135,25 @@ QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& avai
 {
     const QPoint stored = toPixels(placement.leftTwips, placement.topTwips);
     const QRect window(stored, windowSize);
+    // The screen that holds most of the window keeps it, moved wholly onto it: a place where only
+    // a sliver showed, or where the sign-in row was below the screen's edge, is of no use to a
+    // class.
+    const QRect* best = nullptr;
+    qint64 bestArea = 0;
     for (const QRect& screen : availableScreens) {
-        if (screen.intersects(window))
-            return stored;
+        const QRect shared = screen.intersected(window);
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > bestArea) {
+            best = &screen;
+            bestArea = area;
+        }
     }
-    return toPixels(DefaultPlaceTwips, DefaultPlaceTwips);
+    if (best)
+        return keptOnScreen(window, *best);
+    const QPoint fallback = toPixels(DefaultPlaceTwips, DefaultPlaceTwips);
+    if (availableScreens.isEmpty())
+        return fallback;
+    return keptOnScreen(QRect(fallback, windowSize), availableScreens.first());
 }
 
 } // namespace nibnib

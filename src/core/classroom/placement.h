@@ -48,7 +48,10 @@ bool zoomFits(int percent, const QSize& available);
 // `wanted` when it is one of the sizes and fits; else the largest smaller size that fits.
 int fittingZoom(int wanted, const QSize& available);
 
-// Opens the store: application "にぶにぶ", and the keys live in section "Settings".
+// Opens the store: application "にぶにぶ", and the keys live in section "Settings". Nothing when
+// the store's file is something that cannot be read without waiting or failing (a named pipe, a
+// folder, a file that may not be read): the window then opens at the default place and size,
+// and nothing is kept.
 std::unique_ptr<QSettings> openPlacementSettings();
 
 // Reads "MainLeft" and "MainTop" (default 1000 twips; text that is no number gives the default).
@@ -63,12 +66,13 @@ void writeZoom(QSettings& settings, int percent);
 
 // The window's top-left corner in pixels, for a window of `windowSize`. A stored place whose window
 // would not meet any of the available screen areas (a projector that is gone, say) falls back to
-// the default place.
+// the default place; one that reaches over a screen's edge is moved wholly onto the screen that
+// holds most of it (see keptOnScreen).
 QPoint windowPosition(const WindowPlacement& placement, const QList<QRect>& availableScreens,
                       QSize windowSize = MainWindowSize);
 
-// Where a window grown or shrunk in place goes so that it stays inside the available area of its
-// screen, where it fits there: moved left and up as little as needed.
+// Where a window goes so that it lies inside the available area of its screen: moved as little as
+// needed. A side longer than the screen starts at the screen's left or top edge.
 QPoint keptOnScreen(const QRect& window, const QRect& available);
 
 } // namespace nibnib

@@ -60,6 +60,15 @@ bool ClassRecords::kept() const
     return m_loaded && !m_unreadable && FileExists(menuFilePath());
 }
 
+std::optional<RecordsNotKept> ClassRecords::whyNotKept() const
+{
+    if (kept())
+        return std::nullopt;
+    if (m_unreadable)
+        return m_tooLarge ? RecordsNotKept::TooLarge : RecordsNotKept::Unreadable;
+    return RecordsNotKept::NoFile;
+}
+
 void ClassRecords::mirror(const MenuRecordFile& file)
 {
     m_lastFile = file;
@@ -102,6 +111,7 @@ QList<Notice> ClassRecords::load()
     const QString path = menuFilePath();
     const RecordFileBytes read = readRecordFile(path);
     m_unreadable = read.status == ReadStatus::Unreadable;
+    m_tooLarge = read.tooLarge;
     m_lastFile = MenuRecordFile{};
     m_names.clear();
     QList<Notice> notices;
@@ -180,6 +190,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     Stored stored;
     if (read.status == ReadStatus::Unreadable) {
         m_unreadable = true;
+        m_tooLarge = read.tooLarge;
         stored.result = Store::Unreadable;
         return stored;
     }
@@ -358,6 +369,7 @@ void ClassRecords::chooseFolder(const QString& folder)
     // No pupil of the previous folder is carried into the new one.
     m_table = MenuRecordFile{};
     m_unreadable = false;
+    m_tooLarge = false;
     m_lastFile = MenuRecordFile{};
     signOut();
 }

@@ -70,6 +70,8 @@ public:
     bool loaded() const { return m_loaded; }
     // Records are read from and saved to a menu record file in the data folder.
     bool kept() const;
+    // Why they are not; nothing while they are kept.
+    std::optional<RecordsNotKept> whyNotKept() const;
     const QStringList& nameList() const { return m_names; }
     // The name the pupil signed in with, as the files hold it; empty while nobody is signed in.
     const QString& signedInName() const { return m_signedInName; }
@@ -110,6 +112,8 @@ private:
     // The menu record file exists but could not be read: no row is selected and nothing is
     // saved over it until a load reads it again.
     bool m_unreadable = false;
+    // ... because it is far larger than any class's records.
+    bool m_tooLarge = false;
     // The pupil has been told that a record could not be stored; not told again until a save
     // succeeds, someone signs in or the data folder changes.
     bool m_toldNotSaved = false;
@@ -118,7 +122,7 @@ private:
     // The signed-in pupil has scored a menu since signing in: the menu a save writes is this
     // program's; otherwise the file's (another computer's may be newer).
     bool m_menuScored = false;
-    // The record file last loaded as UTF-8, so that the teacher is told once, not at every
+    // The record file last loaded as UTF-8 or UTF-16, so that the teacher is told once, not at every
     // reload of the same file; empty once a load finds the file in CP932.
     QString m_toldUtf8Path;
     // The menu record file as it was last read or written. When the file has gone missing, a

@@ -124,13 +124,92 @@ bool readsAsUtf8(const QByteArray& bytes)
     return false;
 }
 
+namespace {
+
+enum class Utf16Reading
+{
+    None,     // not UTF-16
+    Text,     // whole UTF-16 text
+    Unusable, // marked as UTF-16, but not whole UTF-16 text
+};
+
+// Bytes as UTF-16 code units of this byte order; nothing when a surrogate stands alone or a byte
+// is left over.
+std::optional<QString> decodeUtf16Strict(QByteArrayView bytes, bool bigEndian)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return std::nullopt;
+    }
+    return text;
+}
+
+// Whether UTF-16 text without a byte order mark is laid out as a record file: it has line breaks
+// and no NUL character (which no editor writes into text).
+bool looksLikeRecords(const QString& text)
+{
+    return !text.contains(QChar(0)) && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')));
+}
+
+// Which reading as UTF-16 a record file gets (what editors call "Unicode"):
+// - a UTF-16 byte order mark (FF FE or FE FF; neither byte occurs in CP932 or UTF-8 text): UTF-16
+//   of that byte order; it must be whole UTF-16 text without NUL characters (UTF-32 begins with
+//   the same mark), else the file cannot be read;
+// - no mark: UTF-16 only when the bytes hold a NUL byte (a line break in UTF-16 has one; CP932 and
+//   UTF-8 record files never do) but no CR LF pair of bytes (every CP932 line this program writes
+//   ends in one; in UTF-16 it is "\r\0\n\0"), and exactly one byte order gives whole text with
+//   line breaks and no NUL character. A file this program wrote is never taken for UTF-16.
+Utf16Reading readUtf16(const QByteArray& bytes, QString* text)
+{
+    const bool littleMark = bytes.startsWith("\xFF\xFE");
+    const bool bigMark = bytes.startsWith("\xFE\xFF");
+    if (littleMark || bigMark) {
+        const std::optional<QString> decoded = decodeUtf16Strict(QByteArrayView(bytes).sliced(2), bigMark);
+        if (!decoded || decoded->contains(QChar(0)))
+            return Utf16Reading::Unusable;
+        *text = *decoded;
+        return Utf16Reading::Text;
+    }
+    if (!bytes.contains('\0') || bytes.contains("\r\n"))
+        return Utf16Reading::None;
+    const std::optional<QString> little = decodeUtf16Strict(bytes, false);
+    const std::optional<QString> big = decodeUtf16Strict(bytes, true);
+    const bool littleFits = little && looksLikeRecords(*little);
+    const bool bigFits = big && looksLikeRecords(*big);
+    if (littleFits == bigFits)
+        return Utf16Reading::None;
+    *text = littleFits ? *little : *big;
+    return Utf16Reading::Text;
+}
+
+} // namespace
+
 std::optional<QByteArray> utf8RecordBytes(const QByteArray& bytes)
 {
+    QString utf16;
+    if (readUtf16(bytes, &utf16) == Utf16Reading::Text)
+        return utf16.toUtf8();
     if (bytes.startsWith(Utf8Bom))
         return bytes.mid(Utf8Bom.size());
     if (readsAsUtf8(bytes))
         return bytes;
     return std::nullopt;
+}
+
+bool unreadableRecordText(const QByteArray& bytes)
+{
+    QString ignored;
+    return readUtf16(bytes, &ignored) == Utf16Reading::Unusable;
 }
 
 QString decodeRecordText(const QByteArray& bytes)

@@ -36,7 +36,8 @@ struct MenuRecordFile
     MenuRecordTable rows{};
     int rowCount = 0;
     // Each read row's line as it will be written back when it is not changed, without its line
-    // end: the bytes as they stood in the file, or their CP932 form when the file was UTF-8.
+    // end: the bytes as they stood in the file, or their CP932 form when the file was UTF-8 or
+    // UTF-16.
     std::array<QByteArray, MenuRecordRows> lines{};
     // Rows to be written from their fields instead of their old bytes.
     std::array<bool, MenuRecordRows> changed{};
@@ -44,9 +45,11 @@ struct MenuRecordFile
     // characters CP932 lacks, a name longer than MaxNameLength): written back byte for byte,
     // never matched by a name nor shown in the name list, never handed out as a free row.
     std::array<bool, MenuRecordRows> kept{};
-    // Non-empty lines after the 101st, kept as they were (in CP932 when the file was UTF-8).
+    // Non-empty lines after the 101st, kept as they were (in CP932 when the file was UTF-8 or
+    // UTF-16).
     QList<QByteArray> surplus;
-    // The file was UTF-8 (saved by a modern editor); it is written back as CP932.
+    // The file was UTF-8 or UTF-16 (saved by a modern editor) and was read through its UTF-8 form;
+    // it is written back as CP932.
     bool readAsUtf8 = false;
 
     bool hasHeader() const { return rowCount > 0 && !rows[0][0].isEmpty(); }
@@ -67,7 +70,7 @@ struct MenuRecordFile
 };
 
 // Lines end in CR LF, LF or CR alone (older editors), mixed as they come; blank lines hold
-// nobody. A UTF-8 file (see utf8RecordBytes) is read as UTF-8.
+// nobody. A UTF-8 or UTF-16 file (see utf8RecordBytes) is read through its UTF-8 form.
 MenuRecordFile parseMenuRecordFile(const QByteArray& bytes);
 
 // The file's new bytes (CP932, CR LF). A header line is written when the file had none. False

@@ -91,7 +91,10 @@ RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes)
     // The size may have grown since it was looked at.
     result.bytes = file.read(maxBytes + 1);
     result.tooLarge = result.bytes.size() > maxBytes;
-    const bool read = !result.tooLarge && file.error() == QFileDevice::NoError;
+    // Text in a form that cannot be read whole (UTF-16 cut short, say) is not taken apart into
+    // lines: read as CP932 it would give blank names, and a save would write CP932 into it.
+    const bool read =
+        !result.tooLarge && file.error() == QFileDevice::NoError && !unreadableRecordText(result.bytes);
     result.status = read ? ReadStatus::Ok : ReadStatus::Unreadable;
     if (result.status != ReadStatus::Ok)
         result.bytes.clear();

@@ -31,7 +31,8 @@ struct RecordFileBytes
 inline constexpr qint64 RecordFileMaxBytes = 1024 * 1024;
 
 // The file's bytes. A file larger than maxBytes is Unreadable, and is never read whole: its size
-// is looked at first, and no more than maxBytes + 1 bytes are read from it.
+// is looked at first, and no more than maxBytes + 1 bytes are read from it. So is a file marked as
+// UTF-16 that is not whole UTF-16 text (see unreadableRecordText).
 RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes = RecordFileMaxBytes);
 
 // Replaces the file's contents atomically (a temporary file beside it, then a rename). Where the

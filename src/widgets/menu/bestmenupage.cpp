@@ -243,7 +243,7 @@ void BestMenuPage::showBestMenu()
         const BestMenuSlot& slot = table.slots[k];
         if (slot.isFree()) {
             m_images[k]->clear();
-            m_images[k]->setAccessibleName(QStringLiteral("あいている席 %1").arg(k + 1));
+            m_images[k]->setAccessibleName(QStringLiteral("あいている場所 %1").arg(k + 1));
         } else {
             m_images[k]->setPixmap(
                 dishPicture(slot.list, slot.position, zoomed(DishPictureSize), devicePixelRatioF()));

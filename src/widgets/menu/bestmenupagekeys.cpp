@@ -18,7 +18,7 @@ void BestMenuPage::buildSlotKeys()
     QList<QPair<QWidget*, int>> slots;
     for (int k = 0; k < MenuSlots; ++k) {
         slots.append({m_images[k], k});
-        m_images[k]->setAccessibleDescription(QStringLiteral("献立の席 %1/%2").arg(k + 1).arg(MenuSlots));
+        m_images[k]->setAccessibleDescription(QStringLiteral("献立の場所 %1/%2").arg(k + 1).arg(MenuSlots));
     }
     m_slotKeys = new PictureKeys(slots, MenuSlots,
                                  [this](int slot, const QKeyEvent& key) { return slotKey(slot, key); });

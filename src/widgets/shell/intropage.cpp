@@ -78,7 +78,7 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     m_signIn->setDefault(true);
     m_signIn->setAutoDefault(true);
 
-    m_recordsNote = new QLabel(recordsNotKeptText(), this);
+    m_recordsNote = new QLabel(this);
     m_recordsNote->setObjectName(QStringLiteral("NibnibIniRecordsNote"));
     m_recordsNote->setWordWrap(true);
     m_recordsNote->setGeometry(tabPageRect({360, 6600, 4800, 1080}));
@@ -120,8 +120,12 @@ void IntroPage::showClassroom()
 
 void IntroPage::showNameList()
 {
-    // The name list is read again with the records: the note says whether they are kept.
-    m_recordsNote->setVisible(!m_classroom.recordsKept());
+    // The name list is read again with the records: the note says whether they are kept, and
+    // why not.
+    const std::optional<RecordsNotKept> notKept = m_classroom.recordsNotKept();
+    if (notKept)
+        m_recordsNote->setText(recordsNotKeptText(*notKept));
+    m_recordsNote->setVisible(notKept.has_value());
 
     // Refilling the list must not count as typing, and must keep what the pupil has typed.
     const QString text = m_nameCombo->currentText();

@@ -12,6 +12,7 @@
 #include "shell/intropage.h"
 #include "shell/lazypage.h"
 #include "shell/shellwindows.h"
+#include "shell/windowroles.h"
 #include "shell/zoom.h"
 
 #include <QActionGroup>
@@ -35,6 +36,7 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
       m_classroom(classroom)
 {
     initPictures();
+    installWindowRoles();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(mainWindowCaption());
     setFixedSize(mainWindowSize(zoomPercent()));
@@ -126,7 +128,8 @@ void MainWindow::formLoad()
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    move(windowPosition(readPlacement(*settings), screens, mainWindowSize(zoomPercent())));
+    move(windowPosition(settings ? readPlacement(*settings) : WindowPlacement{}, screens,
+                        mainWindowSize(zoomPercent())));
     // 2: the fixed size at the zoom, whatever was stored.
     setFixedSize(mainWindowSize(zoomPercent()));
     showZoomItems();
@@ -193,7 +196,8 @@ void MainWindow::mnuToolsZoom_Click(int percent)
         return;
     }
     setZoomPercent(percent);
-    writeZoom(*openPlacementSettings(), percent);
+    if (const auto settings = openPlacementSettings())
+        writeZoom(*settings, percent);
 
     // Everything the pages show is the classroom's: they are built again at the new size and show
     // the same board, held food, menu, name and page.
@@ -286,8 +290,8 @@ void MainWindow::Form_Unload()
     placement.topTwips = pixelsToTwips(outer.top());
     placement.widthTwips = pixelsToTwips(outer.width());
     placement.heightTwips = pixelsToTwips(outer.height());
-    const auto settings = openPlacementSettings();
-    writePlacement(*settings, placement);
+    if (const auto settings = openPlacementSettings())
+        writePlacement(*settings, placement);
 }
 
 } // namespace nibnib

@@ -68,11 +68,12 @@ qreal zoomedPoints(qreal points)
 int storedZoom()
 {
     const auto settings = openPlacementSettings();
-    const int stored = readZoom(*settings);
+    const int stored = settings ? readZoom(*settings) : DefaultZoomPercent;
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    const QPoint place = windowPosition(readPlacement(*settings), screens, mainWindowSize(stored));
+    const QPoint place = windowPosition(settings ? readPlacement(*settings) : WindowPlacement{}, screens,
+                                        mainWindowSize(stored));
     const QScreen* screen = QGuiApplication::screenAt(place + QPoint(1, 1));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
