@@ -4,7 +4,8 @@
 #      display: under xvfb-run when there is none),
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
 #   3. reading a school year of answers and the teacher's tables, and the append of a board, and
-#      opening the クラスのきろく window on it (model fill and first paint),
+#      opening the クラスのきろく window on it (model fill and first paint), and on logs crowded
+#      with names or with foods the program does not have (the window's responsiveness, memory),
 #   4. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,5 +26,7 @@ echo "=== the teacher's view over a school year of answers"
 "$bin/classlog/bench_classlog"
 echo "=== opening クラスのきろく on it"
 "$bin/classlog/bench_classview"
+echo "=== クラスのきろく on logs crowded with names and unknown foods"
+"$bin/classlog/bench_classview" --crowded
 echo "=== a class on one folder"
 cmake --build --preset release --target stress_class_full
