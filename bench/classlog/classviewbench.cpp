@@ -39,13 +39,13 @@ void writeCrowdedLog(const QString& path, const QString& kind, int count)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
     QByteArray bytes = "\xEF\xBB\xBF" + QStringLiteral("日時,氏名,レベル,食べ物,答え,正解\r\n").toUtf8();
-    const QByteArray caption = QStringLiteral("おもに体の調子を整える食品").toUtf8();
+    const QByteArray caption = QStringLiteral("たんぱく質").toUtf8(); // short lines: more of them fit
     for (int i = 0; i < count; ++i) {
         const QByteArray number = QByteArray::number(i);
         bytes += "2026-12-13T09:00:00,";
         bytes += kind == QLatin1String("names") ? QStringLiteral("せいと").toUtf8() + number
                                                 : QStringLiteral("たろう").toUtf8();
-        bytes += QStringLiteral(",初級,").toUtf8();
+        bytes += QStringLiteral(",上級,").toUtf8();
         bytes += kind == QLatin1String("names") ? QStringLiteral("しめじ").toUtf8()
                                                 : QStringLiteral("まぼろし").toUtf8() + number;
         bytes += ',' + caption + ',' + caption + "\r\n";

@@ -302,6 +302,10 @@ void AnswerLogTest::readsOneLine_data()
         << utf8(u"2026/11/31 9:05,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0 << 1;
     QTest::newRow("spreadsheet time, one digit minutes")
         << utf8(u"2026/12/3 9:5,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0 << 1;
+    QTest::newRow("UTF-8 and CP932 in one line")
+        << QByteArray(utf8(u"2026-12-13T09:00:00,たろう,初級,"_qs) + encodeCp932(u"しめじ"_qs) +
+                      utf8(u","_qs + Body + u","_qs + Body + u"\r\n"_qs))
+        << 0 << 1;
     QTest::newRow("NUL bytes") << QByteArray(line + "\r\n" + QByteArray(40, '\0') + "\r\n" + line + "\r\n")
                                << 2 << 1;
 }

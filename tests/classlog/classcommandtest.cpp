@@ -169,8 +169,7 @@ void ClassCommandTest::refusesWhatItDoesNotUnderstand()
     QCOMPARE(run.out, QByteArray());
     const QString err = QString::fromUtf8(run.err);
     // (Qt may have something of its own to say first where it started a platform.)
-    QVERIFY2(err.contains(u"「"_qs + refused + u"」は使えないオプションです。\n使い方"_qs),
-             qPrintable(err));
+    QVERIFY2(err.contains(u"「"_qs + refused + u"」は使えないオプションです。\n使い方"_qs), qPrintable(err));
     QVERIFY(err.contains(u"--class-csv"_qs));
 }
 

@@ -1,5 +1,6 @@
 // Several PCs appending to one answer log at once: every answer arrives once, every flush's
 // lines stand together as whole lines, and the file reads without a skipped line.
+#include "catalogue/foodcatalogue.h"
 #include "classlog/answerlogreader.h"
 
 #include <memory>
@@ -63,7 +64,7 @@ void ClassLogProcessesTest::concurrentFlushes()
         const LoggedAnswer& first = data.answers[i];
         const QString pupil = data.pupils.at(first.pupil);
         const QString batch = data.foods.at(first.food);
-        QCOMPARE(batch, QString::number(nextBatch.value(pupil)));
+        QCOMPARE(batch, FoodCatalogue::at(nextBatch.value(pupil) + 1)->name.toString());
         for (int k = 0; k < PerBatch; ++k, ++i) {
             QVERIFY(i < data.answers.size());
             QCOMPARE(data.answers[i].pupil, first.pupil);

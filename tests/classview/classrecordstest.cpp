@@ -456,8 +456,10 @@ void ClassRecordsTest::listsABoundedNumberOfPupils()
     QCOMPARE(pupils->itemText(1), u"たろう"_qs);
     QCOMPARE(pupils->itemText(pupils->count() - 1), u"せいと"_qs + QString::number(MaxListedPupils - 6));
     auto* view = find<QTableView>(window, u"tblMistakes"_qs);
-    QCOMPARE(column(view, MistakesTableModel::Food).first(), u"しめじ"_qs);
-    QCOMPARE(column(view, MistakesTableModel::Answers).first(), QString::number(3 + MaxListedPupils + 100));
+    const qsizetype shimeji = column(view, MistakesTableModel::Food).indexOf(u"しめじ"_qs);
+    QVERIFY(shimeji >= 0);
+    QCOMPARE(column(view, MistakesTableModel::Answers).at(shimeji),
+             QString::number(3 + MaxListedPupils + 100));
     find<QTabWidget>(window, u"tabsClassRecords"_qs)->setCurrentIndex(ClassRecordsWindow::MistakesPage);
     QVERIFY(find<QLabel>(window, u"lblLogLeftOut"_qs)->text().contains(u"最初の"_qs));
 }

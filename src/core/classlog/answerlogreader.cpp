@@ -391,10 +391,17 @@ private:
     // inside a character, so its lines split as any other.)
     bool answerOfCp932(const Fields& fields, LoggedAnswer* answer)
     {
-        const bool utf8 = std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
-            return QByteArrayView(field.data(), qsizetype(field.size())).isValidUtf8();
-        });
-        if (utf8)
+        // Japanese text in CP932 is not UTF-8: a line where any such text is UTF-8 is not CP932.
+        bool anyCp932 = false;
+        for (const std::string_view field : fields) {
+            const QByteArrayView bytes(field.data(), qsizetype(field.size()));
+            if (std::all_of(field.begin(), field.end(), [](char c) { return (c & 0x80) == 0; }))
+                continue;
+            if (bytes.isValidUtf8())
+                return false;
+            anyCp932 = true;
+        }
+        if (!anyCp932)
             return false;
         Fields converted;
         for (std::size_t i = 0; i < fields.size(); ++i) {
