@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <sys/stat.h>
 
 // From the test support, whose header brings in the quiz pages' own names for the quiz levels.
@@ -415,7 +416,11 @@ void ClassRecordsTest::readsTheLogWhileItAnswers()
     QVERIFY(leftOut->isVisible());
     QVERIFY2(leftOut->text().contains(QString::number(read.data.skippedLines) + u" 行"_qs),
              qPrintable(leftOut->text()));
-    // A window closed while it reads waits for nothing and leaves nothing behind.
+    // And on paper.
+    QTextDocument paper;
+    fillReportDocument(paper, m_window->report());
+    QVERIFY(paper.toPlainText().contains(QString::number(read.data.skippedLines) + u" 行"_qs));
+    // A window that goes while it reads stops the reading; nothing is handed to it after.
     find<QPushButton>(m_window.get(), u"cmdRefresh"_qs)->click();
     m_window.reset();
     QCoreApplication::processEvents();

@@ -473,6 +473,7 @@ ClassRecordsReport ClassRecordsWindow::report() const
     report.mistakes = m_mistakesModel->table();
     report.filterText = filterText();
     report.mistakesNote = m_mistakesNote;
+    report.leftOut = m_skippedLabel->text();
     return report;
 }
 
