@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,8 +31,8 @@ struct ViewHash
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
-// Numbers for the pupils' names, each decoded from UTF-8 once: -1 for text that is not UTF-8,
-// UnlistedPupil for a name that came after the list was full. The list and its index never hold
+// Numbers for the pupils' names, each decoded from UTF-8 once: NotAName for text that is not
+// UTF-8 (or none), UnlistedPupil for a name that came after the list was full. The list and its index never hold
 // more than MaxListedPupils names, whatever the log holds.
 class Pool
 {
