@@ -77,6 +77,7 @@ private Q_SLOTS:
     void writtenAnswersReadBack();
     void readsALogASpreadsheetSavedBack();
     void listsABoundedNumberOfNames();
+    void stopsWhenAsked();
 };
 
 void AnswerLogTest::csvQuoting_data()
@@ -467,6 +468,15 @@ void AnswerLogTest::listsABoundedNumberOfNames()
     QCOMPARE(data.unlistedAnswers, 25);
     QCOMPARE(data.answers.back().pupil, 0);
     QCOMPARE(data.skippedLines, 0);
+}
+
+void AnswerLogTest::stopsWhenAsked()
+{
+    // The teacher's window stops a reading it no longer wants (更新, another folder, closing).
+    const std::atomic<bool> stop = true, go = false;
+    const QString folder = Fixtures + u"/log"_qs;
+    QCOMPARE(readAnswerLog(folder, &stop).status, AnswerLogStatus::Unreadable);
+    QCOMPARE(readAnswerLog(folder, &go).status, AnswerLogStatus::Ok);
 }
 
 QTEST_GUILESS_MAIN(AnswerLogTest)

@@ -32,8 +32,8 @@ struct ViewHash
 };
 
 // Numbers for the pupils' names, each decoded from UTF-8 once: NotAName for text that is not
-// UTF-8 (or none), UnlistedPupil for a name that came after the list was full. The list and its index never hold
-// more than MaxListedPupils names, whatever the log holds.
+// UTF-8 (or none), UnlistedPupil for a name that came after the list was full. The list and its index never
+// hold more than MaxListedPupils names, whatever the log holds.
 class Pool
 {
 public:
@@ -438,7 +438,7 @@ AnswerLogData parseAnswerLog(QByteArrayView bytes)
     return parser.take();
 }
 
-AnswerLogRead readAnswerLog(const QString& folder, std::stop_token stop)
+AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop)
 {
     AnswerLogRead result;
     const QFileInfo info(QDir(folder).filePath(answerLogFileName()));
@@ -461,7 +461,7 @@ AnswerLogRead readAnswerLog(const QString& folder, std::stop_token stop)
     qsizetype kept = 0; // bytes of the last piece still to be read
     qint64 left = size;
     while (true) {
-        if (stop.stop_requested()) {
+        if (stop && stop->load()) {
             result.status = AnswerLogStatus::Unreadable;
             return result;
         }

@@ -9,10 +9,10 @@
 
 #include "classlog/answerlog.h"
 
+#include <atomic>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <stop_token>
 #include <vector>
 
 namespace nibnib {
@@ -74,7 +74,8 @@ struct AnswerLogRead
     AnswerLogData data;
 };
 
-// Reads the log in this folder. A reading stopped through `stop` ends soon with Unreadable.
-AnswerLogRead readAnswerLog(const QString& folder, std::stop_token stop = {});
+// Reads the log in this folder. When `stop` turns true (from another thread), the reading ends
+// within a piece of the file, with Unreadable.
+AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop = nullptr);
 
 } // namespace nibnib

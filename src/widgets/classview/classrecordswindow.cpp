@@ -293,8 +293,9 @@ void ClassRecordsWindow::stopReading()
 {
     if (m_logReader.joinable()) {
         // The reading looks at this between pieces of the file: it ends within one piece.
-        m_logReader.request_stop();
+        m_stopReading = true;
         m_logReader.join();
+        m_stopReading = false;
     }
 }
 
@@ -308,13 +309,20 @@ void ClassRecordsWindow::readLog()
         logButton->setEnabled(false);
     fillPupilChoices();
     refilter();
-    m_logReader = std::jthread([this, reading, folder = m_folder](std::stop_token stop) {
-        auto read = std::make_shared<AnswerLogRead>(readAnswerLog(folder, stop));
-        if (stop.stop_requested())
+#if QT_CONFIG(thread)
+    m_logReader = std::thread([this, reading, folder = m_folder] {
+        auto read = std::make_shared<AnswerLogRead>(readAnswerLog(folder, &m_stopReading));
+        if (m_stopReading)
             return;
         QMetaObject::invokeMethod(
             this, [this, reading, read] { showLog(reading, read); }, Qt::QueuedConnection);
     });
+#else
+    // Where there are no threads (a browser), the log is read here and shown from the event loop.
+    auto read = std::make_shared<AnswerLogRead>(readAnswerLog(m_folder));
+    QMetaObject::invokeMethod(
+        this, [this, reading, read] { showLog(reading, read); }, Qt::QueuedConnection);
+#endif
 }
 
 void ClassRecordsWindow::showLog(quint64 reading, const std::shared_ptr<AnswerLogRead>& read)

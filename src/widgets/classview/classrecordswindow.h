@@ -11,6 +11,7 @@
 #include "classlog/mistakes.h"
 #include "classview/classrecordsprint.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <QDateTime>
@@ -99,7 +100,8 @@ private:
     AnswerLogRead m_log;
     bool m_readingLog = false;
     quint64 m_reading = 0; // the number of the latest reading; an earlier one's result is dropped
-    std::jthread m_logReader;
+    std::thread m_logReader;
+    std::atomic<bool> m_stopReading = false;
     QString m_pupilsNote;
     QString m_mistakesNote;
 
