@@ -4,7 +4,8 @@
 #      display: under xvfb-run when there is none),
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
 #   3. reading a school year of answers and the teacher's tables, and the append of a board, and
-#      opening the クラスのきろく window on it (model fill and first paint),
+#      opening the クラスのきろく window on it (model fill and first paint), and on logs crowded
+#      with names or with foods the program does not have (the window's responsiveness, memory),
 #   4. reading and writing CP932 through the program's table beside Qt's converter (ICU),
 #   5. a class of 30 programs signing in, clearing boards and scoring menus in one folder.
 set -euo pipefail
@@ -28,5 +29,7 @@ echo "=== opening クラスのきろく on it"
 "$bin/classlog/bench_classview"
 echo "=== CP932 through the table"
 "$bin/cp932/bench_cp932"
+echo "=== クラスのきろく on logs crowded with names and unknown foods"
+"$bin/classlog/bench_classview" --crowded
 echo "=== a class on one folder"
 cmake --build --preset release --target stress_class_full

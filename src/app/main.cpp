@@ -9,6 +9,9 @@ int main(int argc, char* argv[])
     if (nibnib::isClassCommand(argc, argv))
         return nibnib::runClassCommandLine(argc, argv);
     QApplication app(argc, argv);
+    // Qt took the options it understood out of the arguments; anything left is a mistake.
+    if (QCoreApplication::arguments().size() > 1)
+        return nibnib::refuseArgumentsOnStandardError(QCoreApplication::arguments());
     nibnib::prepareApplication(app);
     return nibnib::runProgram();
 }

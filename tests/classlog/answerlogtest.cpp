@@ -3,6 +3,7 @@
 #include "classlog/answerlog.h"
 #include "classlog/answerlogreader.h"
 #include "classlog/csvtext.h"
+#include "records/cp932.h"
 #include "records/recordfileio.h"
 
 #include <QDir>
@@ -74,6 +75,9 @@ private Q_SLOTS:
     void fileReadInPiecesAsWhole_data();
     void fileReadInPiecesAsWhole();
     void writtenAnswersReadBack();
+    void readsALogASpreadsheetSavedBack();
+    void listsABoundedNumberOfNames();
+    void stopsWhenAsked();
 };
 
 void AnswerLogTest::csvQuoting_data()
@@ -291,6 +295,19 @@ void AnswerLogTest::readsOneLine_data()
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << 0 << 0;
     QTest::newRow("quote never closes")
         << QByteArray(line + "\r\n\"" + line + "\r\n" + line + "\r\n") << 2 << 1;
+    QTest::newRow("a food the program does not have")
+        << utf8(u"2026-12-13T09:00:00,たろう,初級,まぼろし,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0
+        << 1;
+    QTest::newRow("spreadsheet time")
+        << utf8(u"2026/12/3 9:05,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 1 << 0;
+    QTest::newRow("spreadsheet time, no day 31")
+        << utf8(u"2026/11/31 9:05,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0 << 1;
+    QTest::newRow("spreadsheet time, one digit minutes")
+        << utf8(u"2026/12/3 9:5,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs) << 0 << 1;
+    QTest::newRow("UTF-8 and CP932 in one line")
+        << QByteArray(utf8(u"2026-12-13T09:00:00,たろう,初級,"_qs) + encodeCp932(u"しめじ"_qs) +
+                      utf8(u","_qs + Body + u","_qs + Body + u"\r\n"_qs))
+        << 0 << 1;
     QTest::newRow("NUL bytes") << QByteArray(line + "\r\n" + QByteArray(40, '\0') + "\r\n" + line + "\r\n")
                                << 2 << 1;
 }
@@ -385,14 +402,82 @@ void AnswerLogTest::writtenAnswersReadBack()
         QVERIFY(log.add(dir.path(), answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy,
                                            QuizLevel::Novice, i)));
     QVERIFY(log.flush());
+    // The names as they were given: a name a spreadsheet would run ("=") is not altered here.
+    QVERIFY(readAll(QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs)).contains(",=,"));
     const AnswerLogRead read = readAnswerLog(dir.path());
     QCOMPARE(read.status, AnswerLogStatus::Ok);
-    QCOMPARE(read.data.skippedLines, 0);
-    QCOMPARE(read.data.pupils, names);
-    QCOMPARE(int(read.data.answers.size()), names.size());
+    // None of these foods is one of the program's: each line is skipped and counted (the name
+    // with a line break in it spans two).
+    const qsizetype lines = names.size() + 1;
+    QCOMPARE(read.data.skippedLines, lines);
+    QVERIFY(read.data.answers.empty());
+    QVERIFY(read.data.foods.isEmpty());
+
+    const QStringList foods{u"しめじ"_qs, u"くろまめ"_qs, u"かぼちゃ"_qs};
+    AnswerLog known;
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(read.data.foods.at(read.data.answers[std::size_t(i)].food),
-                 u"food,"_qs + QString::number(i));
+        QVERIFY(known.add(dir.path(), answer(names.at(i), foods.at(i % 3), Energy, Energy, QuizLevel::Novice, i)));
+    QVERIFY(known.flush());
+    const AnswerLogRead again = readAnswerLog(dir.path());
+    QCOMPARE(again.data.skippedLines, lines);
+    QCOMPARE(again.data.pupils, names);
+    QCOMPARE(again.data.foods, foods);
+    QCOMPARE(int(again.data.answers.size()), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(again.data.foods.at(again.data.answers[std::size_t(i)].food), foods.at(i % 3));
+}
+
+void AnswerLogTest::readsALogASpreadsheetSavedBack()
+{
+    // Opened in a spreadsheet on a Japanese Windows and saved as CSV: CP932 without a mark, the
+    // times without seconds (or with them), no quotes where none are needed; then a class goes
+    // on appending UTF-8 lines to it.
+    const QString header = u"日時,氏名,レベル,食べ物,答え,正解\r\n"_qs;
+    const QString lines = u"2026/12/7 9:05,たろう,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs +
+                          u"2026/12/13 10:00:01,\"はな,こ\",上級,かぼちゃ,"_qs + Carotene + u","_qs +
+                          Carotene + u"\r\n"_qs + u"2026/12/13 25:00,たろう,初級,しめじ,"_qs + Body +
+                          u","_qs + Body + u"\r\n"_qs;
+    bool ok = false;
+    const QByteArray saved = encodeCp932(header + lines, &ok);
+    QVERIFY(ok);
+    const QByteArray appended =
+        utf8(u"2026-12-14T08:00:00,ｻｸﾗ,上級,しめじ,"_qs + Carotene + u","_qs + Carotene + u"\r\n"_qs);
+    const AnswerLogData data = parseAnswerLog(QByteArray(saved + appended));
+    QCOMPARE(data.skippedLines, 1); // the hour 25
+    QCOMPARE(data.pupils, (QStringList{u"たろう"_qs, u"はな,こ"_qs, u"ｻｸﾗ"_qs}));
+    QCOMPARE(data.foods, (QStringList{u"しめじ"_qs, u"かぼちゃ"_qs}));
+    QCOMPARE(int(data.answers.size()), 3);
+    QCOMPARE(data.answers[0].stamp, 20261207090500);
+    QCOMPARE(data.answers[1].stamp, 20261213100001);
+    QCOMPARE(data.answers[2].stamp, 20261214080000);
+    QCOMPARE(data.captions.at(data.answers[1].chosen), Carotene);
+}
+
+void AnswerLogTest::listsABoundedNumberOfNames()
+{
+    // A log naming more pupils than any school: the list stops, the answers all count.
+    QByteArray bytes = Header;
+    const int names = int(MaxListedPupils) + 25;
+    for (int i = 0; i < names; ++i)
+        bytes += utf8(u"2026-12-13T09:00:00,せいと"_qs + QString::number(i) + u",初級,しめじ,"_qs + Body +
+                      u","_qs + Body + u"\r\n"_qs);
+    bytes += utf8(u"2026-12-13T09:00:00,せいと0,初級,しめじ,"_qs + Body + u","_qs + Body + u"\r\n"_qs);
+    const AnswerLogData data = parseAnswerLog(bytes);
+    QCOMPARE(data.pupils.size(), MaxListedPupils);
+    QCOMPARE(data.pupils.last(), u"せいと"_qs + QString::number(MaxListedPupils - 1));
+    QCOMPARE(int(data.answers.size()), names + 1);
+    QCOMPARE(data.unlistedAnswers, 25);
+    QCOMPARE(data.answers.back().pupil, 0);
+    QCOMPARE(data.skippedLines, 0);
+}
+
+void AnswerLogTest::stopsWhenAsked()
+{
+    // The teacher's window stops a reading it no longer wants (更新, another folder, closing).
+    const std::atomic<bool> stop = true, go = false;
+    const QString folder = Fixtures + u"/log"_qs;
+    QCOMPARE(readAnswerLog(folder, &stop).status, AnswerLogStatus::Unreadable);
+    QCOMPARE(readAnswerLog(folder, &go).status, AnswerLogStatus::Ok);
 }
 
 QTEST_GUILESS_MAIN(AnswerLogTest)

@@ -3,8 +3,9 @@
 //
 //   classlog_driver <folder> <name> <batches> <answers per batch>
 //
-// Answer k of batch b names the food "b" and is given at second k. Exit code 0 when every
+// Answer k of batch b names the catalogue's food b + 1 and is given at second k. Exit code 0 when every
 // batch was appended; 2 when one could not be.
+#include "catalogue/foodcatalogue.h"
 #include "classlog/answerlog.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
             const Answer answer{QDateTime(QDate(2026, 12, 13), QTime(9, 0, k % 60)),
                                 name,
                                 QuizLevel::Novice,
-                                QString::number(b),
+                                FoodCatalogue::at(b % FoodCatalogue::count() + 1)->name.toString(),
                                 k % 3 ? right : wrong,
                                 right};
             if (!log.add(folder, answer))

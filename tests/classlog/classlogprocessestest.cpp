@@ -2,6 +2,7 @@
 // lines stand together as whole lines, and the file reads without a skipped line. Also in the
 // folders a school has: pupils with accounts of their own, folders where no lock file can be
 // had, and things that are not files where the log or its lock belongs.
+#include "catalogue/foodcatalogue.h"
 #include "classlog/answerlogreader.h"
 
 #include <memory>
@@ -128,7 +129,7 @@ void checkBatches(const QByteArray& bytes, const QStringList& names, int batches
         const LoggedAnswer& first = data.answers[i];
         const QString pupil = data.pupils.at(first.pupil);
         const QString batch = data.foods.at(first.food);
-        QCOMPARE(batch, QString::number(nextBatch.value(pupil)));
+        QCOMPARE(batch, FoodCatalogue::at(nextBatch.value(pupil) + 1)->name.toString());
         for (int k = 0; k < perBatch; ++k, ++i) {
             QVERIFY(i < data.answers.size());
             QCOMPARE(data.answers[i].pupil, first.pupil);

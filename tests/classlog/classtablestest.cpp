@@ -4,6 +4,7 @@
 #include "classlog/classcli.h"
 #include "classlog/classtable.h"
 #include "classlog/mistakes.h"
+#include "records/cp932.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -82,6 +83,9 @@ private Q_SLOTS:
     void rateText();
     void commandLine_data();
     void commandLine();
+    void pupilsBeforeAnyChampion();
+    void formulasStayText_data();
+    void formulasStayText();
 };
 
 void ClassTablesTest::classFixtureAsCsv()
@@ -285,6 +289,29 @@ void ClassTablesTest::commandLine_data()
         << QStringList{u"--mistakes-csv"_qs, classFolder} << 2 << QString()
         << u"答えのきろく「"_qs + QDir::toNativeSeparators(classFolder + u"/Nibnib-answers.csv"_qs) +
                u"」が見つかりません。\n"_qs;
+    // Anything else is refused with the usage, before any window could start.
+    const QString help = QString::fromUtf8(run({u"--help"_qs}).out);
+    QVERIFY(help.startsWith(u"使い方"_qs));
+    const auto refused = [&help](const QString& argument) -> QString {
+        return u"「"_qs + argument + u"」は使えないオプションです。\n"_qs + help;
+    };
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 2 << QString() << refused(u"--version"_qs);
+    QTest::newRow("folder after =") << QStringList{u"--class-csv="_qs + classFolder} << 2 << QString()
+                                    << refused(u"--class-csv="_qs + classFolder);
+    QTest::newRow("typo") << QStringList{u"--clas-csv"_qs, classFolder} << 2 << QString()
+                          << refused(u"--clas-csv"_qs);
+    QTest::newRow("a folder alone") << QStringList{classFolder} << 2 << QString() << refused(classFolder);
+    QTest::newRow("after the window's options")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--versoin"_qs} << 2 << QString()
+        << refused(u"--versoin"_qs);
+    QTest::newRow("a window option without its value")
+        << QStringList{u"-style"_qs} << 2 << QString() << refused(u"-style"_qs);
+    QTest::newRow("window options, then a command")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--class-csv"_qs, classFolder} << 0
+        << u"class/expected-class.csv"_qs << QString();
+    QTest::newRow("window options only")
+        << QStringList{u"--platform"_qs, u"xcb"_qs, u"-style=fusion"_qs, u"-reverse"_qs} << -1 << QString()
+        << QString();
     QTest::newRow("mistakes, no folder")
         << QStringList{u"--mistakes-csv"_qs, none} << 2 << QString()
         << u"フォルダー「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
@@ -300,6 +327,60 @@ void ClassTablesTest::commandLine()
     QCOMPARE(result.code.value_or(-1), code);
     QCOMPARE(result.out, outputFile.isEmpty() ? QByteArray() : readAll(Fixtures + u'/' + outputFile));
     QCOMPARE(result.err, message);
+}
+
+void ClassTablesTest::pupilsBeforeAnyChampion()
+{
+    // Pupils save their menus before anyone has a run: Nibnib.ini is there, Nibnib.dat is not yet.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(Fixtures + u"/class/Nibnib.ini"_qs, dir.filePath(u"Nibnib.ini"_qs)));
+    const ClassTableRead read = readClassTable(dir.path());
+    QCOMPARE(read.status, ClassTableStatus::Ok);
+    QCOMPARE(read.pupils.size(), 6);
+    for (const PupilSummary& pupil : read.pupils)
+        QVERIFY(!pupil.champion);
+    const CommandResult result = run({u"--class-csv"_qs, dir.path()});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code.value_or(-1), 0);
+    QByteArray expected = readAll(Fixtures + u"/class/expected-class.csv"_qs);
+    expected.replace(u",★\r\n"_qs.toUtf8(), ",\r\n");
+    QCOMPARE(result.out, expected);
+}
+
+void ClassTablesTest::formulasStayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field"); // as the CSV for the teacher holds it
+    QTest::newRow("=") << u"=1+2"_qs << u"'=1+2"_qs;
+    QTest::newRow("+") << u"+81 3"_qs << u"'+81 3"_qs;
+    QTest::newRow("-") << u"-2"_qs << u"'-2"_qs;
+    QTest::newRow("@") << u"@SUM(A1)"_qs << u"'@SUM(A1)"_qs;
+    QTest::newRow("after spaces") << u"  =A1"_qs << u"'  =A1"_qs;
+    QTest::newRow("after an ideographic space") << u"\u3000@x"_qs << u"'\u3000@x"_qs;
+    QTest::newRow("quoted as well") << u"=HYPERLINK(\"x\",\"y\")"_qs
+                                    << u"\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""_qs;
+    QTest::newRow("inside") << u"た=ろう"_qs << u"た=ろう"_qs;
+    QTest::newRow("plain") << u"はなこ"_qs << u"はなこ"_qs;
+}
+
+void ClassTablesTest::formulasStayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    // As a pupil's name and as a dish of their menu in the record file.
+    bool ok = false;
+    const QByteArray ini = encodeCp932(text + u";3;"_qs + text + u";;;;\r\n"_qs, &ok);
+    QVERIFY(ok);
+    const QList<PupilSummary> pupils = classTable(ini, {});
+    QCOMPARE(pupils.size(), 1);
+    QCOMPARE(pupils.first().name, text); // shown in the window as it is
+    const QByteArray classCsv = classTableCsv(pupils);
+    QCOMPARE(classCsv.split('\n').value(1), (field + u",3,"_qs + field + u",,,,,0,\r"_qs).toUtf8());
+    // And as a food of the mistakes table.
+    FoodMistakes row;
+    row.food = text;
+    row.answers = 1;
+    QCOMPARE(mistakesCsv({row}).split('\n').value(1), (field + u",1,0,0.0%,\r"_qs).toUtf8());
 }
 
 QTEST_GUILESS_MAIN(ClassTablesTest)

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <sys/stat.h>
 
 // From the test support, whose header brings in the quiz pages' own names for the quiz levels.
 namespace nibnib::test {
@@ -97,6 +99,12 @@ private Q_SLOTS:
     void tellsWhenItCannotSave();
     void kindNotesWithoutRecords();
     void readsWhileThePupilsHoldTheLocks();
+    void pupilsBeforeAnyChampion();
+    void readsTheLogWhileItAnswers();
+    void namesALogItCannotRead();
+    void listsABoundedNumberOfPupils();
+    void savedPdfHasTheUsersMode_data();
+    void savedPdfHasTheUsersMode();
 
 private:
     ClassRecordsWindow* shownWindow(const QString& folder)
@@ -106,6 +114,7 @@ private:
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             return nullptr;
+        m_window->waitForLog();
         return m_window.get();
     }
 
@@ -315,24 +324,41 @@ void ClassRecordsTest::kindNotesWithoutRecords()
     ClassRecordsWindow* window = shownWindow(empty.path());
     QVERIFY(window);
     QVERIFY(!QApplication::activeModalWidget()); // a note in the window, never a box
+    // A folder without record files is no class's folder: nothing will appear there by itself,
+    // and the notes say where the records are made rather than promise them here.
     auto* pupilsNote = find<QLabel>(window, u"lblPupilsNote"_qs);
     QVERIFY(pupilsNote->isVisible());
-    QVERIFY(pupilsNote->text().contains(u"まだ児童の記録"_qs));
     find<QTabWidget>(window, u"tabsClassRecords"_qs)->setCurrentIndex(ClassRecordsWindow::MistakesPage);
     auto* logNote = find<QLabel>(window, u"lblMistakesNote"_qs);
     QVERIFY(logNote->isVisible());
+    for (QLabel* note : {pupilsNote, logNote}) {
+        QVERIFY2(note->text().contains(u"がありません"_qs), qPrintable(note->text()));
+        QVERIFY2(note->text().contains(u"児童のパソコンで使っているデータフォルダー"_qs),
+                 qPrintable(note->text()));
+        QVERIFY2(!note->text().contains(u"ここに"_qs), qPrintable(note->text()));
+        QVERIFY2(!note->text().contains(u"まだ"_qs), qPrintable(note->text()));
+    }
+
+    // With the record files there, the folder is the class's: answers will come.
+    for (const QString& name : {QStringLiteral("Nibnib.ini"), QStringLiteral("Nibnib.dat")})
+        writeBytes(empty.filePath(name), readBytes(Fixtures + QStringLiteral("/class/") + name));
+    find<QPushButton>(window, u"cmdRefresh"_qs)->click();
+    window->waitForLog();
     QVERIFY(logNote->text().contains(u"まだ答えのきろく"_qs));
 
     // The records arrive; 更新 shows them.
     fillClassFolder(empty.path());
     find<QPushButton>(window, u"cmdRefresh"_qs)->click();
+    window->waitForLog();
     QVERIFY(!logNote->isVisible());
     QCOMPARE(find<QTableView>(window, u"tblPupils"_qs)->model()->rowCount(), 6);
     QCOMPARE(find<QTableView>(window, u"tblMistakes"_qs)->model()->rowCount(), 3);
 
     // A folder that is gone says so, and the PDF still prints with the notes.
     window->setFolder(empty.filePath(u"なし"_qs));
+    window->waitForLog();
     QVERIFY(pupilsNote->text().contains(u"見つかりません"_qs));
+    QVERIFY(logNote->text().contains(u"見つかりません"_qs));
     QVERIFY(window->savePdfTo(empty.filePath(u"x.pdf"_qs)));
 }
 
@@ -351,6 +377,122 @@ void ClassRecordsTest::readsWhileThePupilsHoldTheLocks()
     QCOMPARE(find<QTableView>(window, u"tblMistakes"_qs)->model()->rowCount(), 3);
     find<QPushButton>(window, u"cmdRefresh"_qs)->click();
     QCOMPARE(find<QTableView>(window, u"tblPupils"_qs)->model()->rowCount(), 6);
+}
+
+void ClassRecordsTest::pupilsBeforeAnyChampion()
+{
+    QVERIFY(QFile::remove(m_dir->filePath(u"Nibnib.dat"_qs)));
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    auto* view = find<QTableView>(window, u"tblPupils"_qs);
+    QVERIFY(view->isVisible());
+    QCOMPARE(column(view, PupilTableModel::Name).size(), 6);
+    QCOMPARE(column(view, PupilTableModel::Champion), QStringList(6, QString()));
+}
+
+void ClassRecordsTest::readsTheLogWhileItAnswers()
+{
+    // Showing the window reads the two record files and starts on the log: the log is shown
+    // once the window's event loop hands it over, whatever its size.
+    m_window = std::make_unique<ClassRecordsWindow>(m_dir->path());
+    m_window->setNow(Noon);
+    m_window->show();
+    QVERIFY(m_window->isReadingLog());
+    QCOMPARE(find<QTableView>(m_window.get(), u"tblPupils"_qs)->model()->rowCount(), 6);
+    QVERIFY(find<QLabel>(m_window.get(), u"lblMistakesNote"_qs)->text().contains(u"読んでいます"_qs));
+    QVERIFY(!find<QPushButton>(m_window.get(), u"cmdSaveCsv"_qs)->isEnabled());
+    // 更新 meanwhile: the earlier reading is dropped, the latest one shown.
+    find<QPushButton>(m_window.get(), u"cmdRefresh"_qs)->click();
+    m_window->waitForLog();
+    QVERIFY(!m_window->isReadingLog());
+    QVERIFY(find<QPushButton>(m_window.get(), u"cmdSaveCsv"_qs)->isEnabled());
+    QCOMPARE(find<QTableView>(m_window.get(), u"tblMistakes"_qs)->model()->rowCount(), 3);
+    // What was left out is said, with its count.
+    const AnswerLogRead read = readAnswerLog(m_dir->path());
+    QVERIFY(read.data.skippedLines > 0);
+    find<QTabWidget>(m_window.get(), u"tabsClassRecords"_qs)
+        ->setCurrentIndex(ClassRecordsWindow::MistakesPage);
+    auto* leftOut = find<QLabel>(m_window.get(), u"lblLogLeftOut"_qs);
+    QVERIFY(leftOut->isVisible());
+    QVERIFY2(leftOut->text().contains(QString::number(read.data.skippedLines) + u" 行"_qs),
+             qPrintable(leftOut->text()));
+    // And on paper.
+    QTextDocument paper;
+    fillReportDocument(paper, m_window->report());
+    QVERIFY(paper.toPlainText().contains(QString::number(read.data.skippedLines) + u" 行"_qs));
+    // A window that goes while it reads stops the reading; nothing is handed to it after.
+    find<QPushButton>(m_window.get(), u"cmdRefresh"_qs)->click();
+    m_window.reset();
+    QCoreApplication::processEvents();
+}
+
+void ClassRecordsTest::namesALogItCannotRead()
+{
+    // A log a spreadsheet saved back in a form of its own: not "no answers yet".
+    writeBytes(m_dir->filePath(u"Nibnib-answers.csv"_qs),
+               QByteArray("\xEF\xBB\xBF") + u"日時,氏名,レベル,食べ物,答え,正解\r\n"
+                                            u"12/13/2026 9:15 AM,たろう,初級,しめじ,x,x\r\n"
+                                            u"12/13/2026 9:16 AM,たろう,初級,しめじ,x,x\r\n"_qs.toUtf8());
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    find<QTabWidget>(window, u"tabsClassRecords"_qs)->setCurrentIndex(ClassRecordsWindow::MistakesPage);
+    auto* note = find<QLabel>(window, u"lblMistakesNote"_qs);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(u"読める行がありませんでした（読めない行：2）"_qs),
+             qPrintable(note->text()));
+    QVERIFY(!note->text().contains(u"まだ"_qs));
+}
+
+void ClassRecordsTest::listsABoundedNumberOfPupils()
+{
+    // A log naming thousands more pupils than a school has: the choice of pupil stops at the
+    // list's bound, and their answers still count for the whole class.
+    QByteArray log = readBytes(Fixtures + u"/log/Nibnib-answers.csv"_qs) + "\r\n"; // after its torn line
+    const QString answer = u",初級,しめじ,おもに体の調子を整える食品,おもに体の調子を整える食品\r\n"_qs;
+    for (int i = 0; i < MaxListedPupils + 100; ++i)
+        log += (u"2026-12-13T09:00:00,せいと"_qs + QString::number(i) + answer).toUtf8();
+    writeBytes(m_dir->filePath(u"Nibnib-answers.csv"_qs), log);
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    auto* pupils = find<QComboBox>(window, u"cmbPupil"_qs);
+    // すべて, the class's five names, then the log's: its five earlier names (one of them not in
+    // the class) and せいと0 on, up to the bound.
+    QCOMPARE(pupils->count(), 1 + 5 + 1 + int(MaxListedPupils) - 5);
+    QCOMPARE(pupils->itemText(1), u"たろう"_qs);
+    QCOMPARE(pupils->itemText(pupils->count() - 1), u"せいと"_qs + QString::number(MaxListedPupils - 6));
+    auto* view = find<QTableView>(window, u"tblMistakes"_qs);
+    const qsizetype shimeji = column(view, MistakesTableModel::Food).indexOf(u"しめじ"_qs);
+    QVERIFY(shimeji >= 0);
+    QCOMPARE(column(view, MistakesTableModel::Answers).at(shimeji),
+             QString::number(3 + MaxListedPupils + 100));
+    find<QTabWidget>(window, u"tabsClassRecords"_qs)->setCurrentIndex(ClassRecordsWindow::MistakesPage);
+    QVERIFY(find<QLabel>(window, u"lblLogLeftOut"_qs)->text().contains(u"最初の"_qs));
+}
+
+void ClassRecordsTest::savedPdfHasTheUsersMode_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("002") << 002 << 0664;
+    QTest::newRow("077") << 077 << 0600;
+}
+
+void ClassRecordsTest::savedPdfHasTheUsersMode()
+{
+    // A new PDF is like any new file of the teacher's: the umask decides who may read it.
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    const mode_t before = ::umask(mode_t(mask));
+    const QString pdf = m_dir->filePath(u"きろく.pdf"_qs);
+    const bool saved = window->savePdfTo(pdf);
+    ::umask(before);
+    QVERIFY(saved);
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), mode);
 }
 
 QTEST_MAIN(ClassRecordsTest)

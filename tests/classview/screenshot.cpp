@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     window.setNow(QDateTime(today, QTime(15, 30)));
     window.resize(960, 820);
     window.show();
+    window.waitForLog();
     if (args.size() > 3 && args.at(3) == QStringLiteral("pdf"))
         return window.savePdfTo(args.at(2)) ? 0 : 1;
     if (args.size() > 3 && args.at(3) == QStringLiteral("paper")) {

@@ -7,6 +7,7 @@
 // - the mistakes table over them counts every answer once;
 // - over a data folder whose log holds these bytes, a flush of one answer keeps the bytes, adds
 //   that answer as the last one read, and leaves every answer read before as it was.
+#include "catalogue/foodcatalogue.h"
 #include "classlog/answerlog.h"
 #include "classlog/answerlogreader.h"
 #include "classlog/mistakes.h"
@@ -60,10 +61,14 @@ void checkReader(const QByteArray& bytes, const AnswerLogData& data)
 {
     const qsizetype lines = bytes.count('\n') + 1;
     FUZZ_CHECK(qsizetype(data.answers.size()) + data.skippedLines <= lines);
+    // Far more names than an input of the fuzzer's length can hold would be needed for a pupil
+    // past the list.
+    FUZZ_CHECK(data.unlistedAnswers == 0);
     QByteArray rewritten = answerLogHeader();
     for (const LoggedAnswer& a : data.answers) {
         FUZZ_CHECK(a.pupil >= 0 && a.pupil < data.pupils.size() && !data.pupils.at(a.pupil).isEmpty());
         FUZZ_CHECK(a.food >= 0 && a.food < data.foods.size() && !data.foods.at(a.food).isEmpty());
+        FUZZ_CHECK(FoodCatalogue::positionOf(data.foods.at(a.food)) > 0);
         FUZZ_CHECK(a.chosen >= 0 && a.chosen < data.captions.size());
         FUZZ_CHECK(a.right >= 0 && a.right < data.captions.size());
         const QStringList& captions = targetCaptions(a.level);

@@ -1,14 +1,16 @@
 #include "answerlogreader.h"
 
+#include "catalogue/foodcatalogue.h"
 #include "classlog/csvtext.h"
+#include "records/cp932.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,30 +31,66 @@ struct ViewHash
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
-// Numbers for the names and foods, each decoded from UTF-8 once; -1 for text that is not UTF-8.
+// Numbers for the pupils' names, each decoded from UTF-8 once: NotAName for text that is not
+// UTF-8 (or none), UnlistedPupil for a name that came after the list was full. The list and its index never
+// hold more than MaxListedPupils names, whatever the log holds.
 class Pool
 {
 public:
+    static constexpr qint32 NotAName = -2;
     explicit Pool(QStringList& texts) : m_texts(texts) {}
     qint32 indexOf(std::string_view bytes)
     {
         const auto found = m_index.find(bytes);
         if (found != m_index.end())
             return found->second;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-        qint32 index = -1;
-        if (!decoder.hasError() && !text.isEmpty()) {
+        const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+        qint32 index = UnlistedPupil;
+        if (bytes.empty() || !view.isValidUtf8()) {
+            index = NotAName;
+        } else if (m_texts.size() < MaxListedPupils && m_index.size() < MaxIndexed) {
             index = qint32(m_texts.size());
-            m_texts.append(text);
+            m_texts.append(QString::fromUtf8(view));
         }
-        m_index.emplace(std::string(bytes), index);
+        // Past that, names are looked at again each time rather than kept.
+        if (m_index.size() < MaxIndexed)
+            m_index.emplace(std::string(bytes), index);
+        return index;
+    }
+
+private:
+    static constexpr std::size_t MaxIndexed = std::size_t(2 * MaxListedPupils);
+    QStringList& m_texts;
+    std::unordered_map<std::string, qint32, ViewHash, std::equal_to<>> m_index;
+};
+
+// Numbers for the foods of the catalogue, in order of their first answer; -1 for a food the
+// catalogue does not hold.
+class Foods
+{
+public:
+    explicit Foods(QStringList& texts) : m_texts(texts), m_index(std::size_t(FoodCatalogue::count()) + 1, -1)
+    {
+        for (int position = 1; position <= FoodCatalogue::count(); ++position)
+            m_positions.emplace(FoodCatalogue::at(position)->name.toString().toStdString(), position);
+    }
+    qint32 indexOf(std::string_view bytes)
+    {
+        const auto found = m_positions.find(bytes);
+        if (found == m_positions.end())
+            return -1;
+        qint32& index = m_index[std::size_t(found->second)];
+        if (index < 0) {
+            index = qint32(m_texts.size());
+            m_texts.append(FoodCatalogue::at(found->second)->name.toString());
+        }
         return index;
     }
 
 private:
     QStringList& m_texts;
-    std::unordered_map<std::string, qint32, ViewHash, std::equal_to<>> m_index;
+    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> m_positions;
+    std::vector<qint32> m_index; // by catalogue position
 };
 
 struct Captions
@@ -95,31 +133,71 @@ int number(std::string_view text, std::size_t at, std::size_t length)
     return value;
 }
 
-// The stamp of "yyyy-MM-ddTHH:mm:ss"; -1 when the text is not such a time.
-qint64 stampOf(std::string_view text)
+qint64 stampOf(int year, int month, int day, int hour, int minute, int second)
 {
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':')
-        return -1;
-    const int year = number(text, 0, 4), month = number(text, 5, 2), day = number(text, 8, 2);
-    const int hour = number(text, 11, 2), minute = number(text, 14, 2), second = number(text, 17, 2);
     if (year < 1 || !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59)
         return -1;
     return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
 }
 
+// Reads a number of `least` to `most` digits at pos, then expects `after` (0: the end of the text).
+bool readNumber(std::string_view text, std::size_t& pos, std::size_t least, std::size_t most, char after,
+                int* value)
+{
+    std::size_t length = 0;
+    while (pos + length < text.size() && length < most && isDigit(text[pos + length]))
+        ++length;
+    if (length < least)
+        return false;
+    *value = number(text, pos, length);
+    pos += length;
+    if (after == 0)
+        return pos == text.size();
+    if (pos >= text.size() || text[pos] != after)
+        return false;
+    ++pos;
+    return true;
+}
+
+// The stamp of "yyyy-MM-ddTHH:mm:ss", or of the time as a spreadsheet saves it back:
+// "yyyy/M/d H:mm" or "yyyy/M/d H:mm:ss". -1 when the text is no such time.
+qint64 stampOf(std::string_view text)
+{
+    if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+        text[16] == ':')
+        return stampOf(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2), number(text, 11, 2),
+                       number(text, 14, 2), number(text, 17, 2));
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::size_t pos = 0;
+    if (!readNumber(text, pos, 4, 4, '/', &year) || !readNumber(text, pos, 1, 2, '/', &month) ||
+        !readNumber(text, pos, 1, 2, ' ', &day) || !readNumber(text, pos, 1, 2, ':', &hour))
+        return -1;
+    if (text.size() - pos == 2) {
+        if (!readNumber(text, pos, 2, 2, 0, &minute))
+            return -1;
+    } else if (!readNumber(text, pos, 2, 2, ':', &minute) || !readNumber(text, pos, 2, 2, 0, &second)) {
+        return -1;
+    }
+    return stampOf(year, month, day, hour, minute, second);
+}
+
 // The position after the header line when the text at pos is one (CR LF or LF), else pos.
 std::size_t afterHeader(std::string_view text, std::size_t pos)
 {
     static const QByteArray header = answerLogHeader().mid(3).chopped(2); // no mark, no line end
+    // As a spreadsheet saves it back in the Japanese Windows encoding.
+    static const QByteArray cp932Header = encodeCp932(QString::fromUtf8(header));
     const std::size_t lineEnd = text.find('\n', pos);
     if (lineEnd == std::string_view::npos)
         return pos;
     std::string_view line = text.substr(pos, lineEnd - pos);
     if (line.ends_with('\r'))
         line.remove_suffix(1);
-    return line == std::string_view(header.constData(), std::size_t(header.size())) ? lineEnd + 1 : pos;
+    const auto is = [line](const QByteArray& bytes) {
+        return line == std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    };
+    return is(header) || is(cp932Header) ? lineEnd + 1 : pos;
 }
 
 enum class Split
@@ -203,6 +281,7 @@ public:
     }
 
     std::string_view field(int i) const { return m_fields[std::size_t(i)]; }
+    const std::array<std::string_view, FieldCount>& fields() const { return m_fields; }
 
 private:
     std::string_view m_text;
@@ -211,6 +290,8 @@ private:
     std::array<std::string, FieldCount> m_scratch{};
     int m_count = 0;
 };
+
+using Fields = std::array<std::string_view, FieldCount>;
 
 // Reads the log piece by piece; the answers come out the same however the bytes are cut.
 class LogParser
@@ -222,8 +303,6 @@ public:
     // many of its bytes are done with; the rest is to be given again with the next piece.
     std::size_t feed(std::string_view text, bool atEnd)
     {
-        static const std::string NoviceText = QStringLiteral("初級").toStdString();
-        static const std::string AdvancedText = QStringLiteral("上級").toStdString();
         std::size_t pos = 0;
         if (m_skipping) {
             // The rest of a long line that did not read.
@@ -257,24 +336,10 @@ public:
             if (split == Split::NeedMore)
                 return pos;
             LoggedAnswer answer;
-            bool ok = split == Split::Answer;
-            if (ok) {
-                answer.stamp = stampOf(splitter.field(0));
-                const std::string_view level = splitter.field(2);
-                ok = answer.stamp >= 0 && (level == NoviceText || level == AdvancedText);
-                if (ok) {
-                    answer.level = level == NoviceText ? QuizLevel::Novice : QuizLevel::Advanced;
-                    answer.chosen = m_captions.indexOf(splitter.field(4), answer.level);
-                    answer.right = m_captions.indexOf(splitter.field(5), answer.level);
-                    ok = answer.chosen >= 0 && answer.right >= 0;
-                }
-                if (ok) {
-                    answer.pupil = m_pupils.indexOf(splitter.field(1));
-                    answer.food = m_foods.indexOf(splitter.field(3));
-                    ok = answer.pupil >= 0 && answer.food >= 0;
-                }
-            }
-            if (ok) {
+            if (split == Split::Answer &&
+                (answerOf(splitter.fields(), &answer) || answerOfCp932(splitter.fields(), &answer))) {
+                if (answer.pupil == UnlistedPupil)
+                    ++m_data.unlistedAnswers;
                 m_data.answers.push_back(answer);
                 pos = next;
                 continue;
@@ -298,10 +363,62 @@ public:
     void reserve(std::size_t answers) { m_data.answers.reserve(answers); }
 
 private:
+    // The answer of the record's fields (UTF-8); false when they are not one, or name a food
+    // the catalogue does not hold.
+    bool answerOf(const Fields& fields, LoggedAnswer* answer)
+    {
+        static const std::string NoviceText = QStringLiteral("初級").toStdString();
+        static const std::string AdvancedText = QStringLiteral("上級").toStdString();
+        answer->stamp = stampOf(fields[0]);
+        const std::string_view level = fields[2];
+        if (answer->stamp < 0 || (level != NoviceText && level != AdvancedText))
+            return false;
+        answer->level = level == NoviceText ? QuizLevel::Novice : QuizLevel::Advanced;
+        answer->chosen = m_captions.indexOf(fields[4], answer->level);
+        answer->right = m_captions.indexOf(fields[5], answer->level);
+        if (answer->chosen < 0 || answer->right < 0)
+            return false;
+        answer->food = m_foods.indexOf(fields[3]);
+        if (answer->food < 0)
+            return false;
+        answer->pupil = m_pupils.indexOf(fields[1]);
+        return answer->pupil != Pool::NotAName;
+    }
+
+    // The same for a line that a spreadsheet saved back in CP932: its fields read as CP932 when
+    // the line is not UTF-8. (CP932 never uses the bytes of a comma, a quote or a line end
+    // inside a character, so its lines split as any other.)
+    bool answerOfCp932(const Fields& fields, LoggedAnswer* answer)
+    {
+        // Japanese text in CP932 is not UTF-8: a line where any such text is UTF-8 is not CP932.
+        bool anyCp932 = false;
+        for (const std::string_view field : fields) {
+            const QByteArrayView bytes(field.data(), qsizetype(field.size()));
+            if (std::all_of(field.begin(), field.end(), [](char c) { return (c & 0x80) == 0; }))
+                continue;
+            if (bytes.isValidUtf8())
+                return false;
+            anyCp932 = true;
+        }
+        if (!anyCp932)
+            return false;
+        Fields converted;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::optional<QString> text =
+                decodeCp932Strict(QByteArray(fields[i].data(), qsizetype(fields[i].size())));
+            if (!text)
+                return false;
+            m_converted[i] = text->toStdString();
+            converted[i] = m_converted[i];
+        }
+        return answerOf(converted, answer);
+    }
+
     AnswerLogData m_data;
     Pool m_pupils;
-    Pool m_foods;
+    Foods m_foods;
     Captions m_captions;
+    std::array<std::string, FieldCount> m_converted;
     bool m_atStart = true;
     bool m_skipping = false; // in a line that did not read, whose end is still to come
 };
@@ -321,7 +438,7 @@ AnswerLogData parseAnswerLog(QByteArrayView bytes)
     return parser.take();
 }
 
-AnswerLogRead readAnswerLog(const QString& folder)
+AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop)
 {
     AnswerLogRead result;
     const QFileInfo info(QDir(folder).filePath(answerLogFileName()));
@@ -344,6 +461,10 @@ AnswerLogRead readAnswerLog(const QString& folder)
     qsizetype kept = 0; // bytes of the last piece still to be read
     qint64 left = size;
     while (true) {
+        if (stop && stop->load()) {
+            result.status = AnswerLogStatus::Unreadable;
+            return result;
+        }
         const qint64 want = std::min<qint64>(left, ChunkBytes);
         const qint64 got = file.read(buffer.data() + kept, want);
         if (got < 0 || file.error() != QFileDevice::NoError) {

@@ -9,6 +9,7 @@
 
 #include "classlog/answerlog.h"
 
+#include <atomic>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,10 @@ namespace nibnib {
 
 // A file larger than this is far more than a school year of answers and is not read.
 inline constexpr qint64 MaxAnswerLogBytes = qint64(256) * 1024 * 1024;
+// The pupils' names listed, far more than a school has over years; the answers of any name after
+// these still count for the class, as UnlistedPupil's.
+inline constexpr qsizetype MaxListedPupils = 10000;
+inline constexpr qint32 UnlistedPupil = -1;
 
 // A local date and time as the number yyyyMMddhhmmss, which orders as the times do.
 qint64 answerStamp(const QDateTime& time);
@@ -25,7 +30,7 @@ qint64 answerStamp(const QDateTime& time);
 struct LoggedAnswer
 {
     qint64 stamp = 0;  // answerStamp of its time
-    qint32 pupil = 0;  // index into AnswerLogData::pupils
+    qint32 pupil = 0;  // index into AnswerLogData::pupils, or UnlistedPupil
     qint32 food = 0;   // index into foods
     qint32 chosen = 0; // index into captions
     qint32 right = 0;
@@ -36,18 +41,23 @@ struct LoggedAnswer
 
 struct AnswerLogData
 {
-    QStringList pupils;   // in order of first appearance
-    QStringList foods;    // in order of first appearance
+    QStringList pupils;   // in order of first appearance, at most MaxListedPupils
+    QStringList foods;    // foods of the catalogue, in order of first appearance
     QStringList captions; // the targets' captions, 初級 then 上級 (see targetCaptions)
     std::vector<LoggedAnswer> answers;
-    qsizetype skippedLines = 0; // lines that did not read as an answer (blank lines not counted)
+    // Lines that did not read as an answer (blank lines not counted), and answers of a food the
+    // catalogue does not hold.
+    qsizetype skippedLines = 0;
+    qsizetype unlistedAnswers = 0; // answers of names past MaxListedPupils
 };
 
 // Reads the log's bytes: byte order mark optional, CR LF or LF, fields quoted as RFC 4180 has it
 // (commas, quotes and line breaks inside quotes). A line is an answer when it has the six fields,
-// a time "yyyy-MM-ddTHH:mm:ss", a name and a food, 初級 or 上級, and two of that level's target
-// captions. The last line counts only when it ends with a line break: without one it may have
-// been cut off while it was written. The header line is passed over.
+// a time "yyyy-MM-ddTHH:mm:ss", a name, a food of the catalogue, 初級 or 上級, and two of that
+// level's target captions. The last line counts only when it ends with a line break: without one
+// it may have been cut off while it was written. The header line is passed over.
+// A log that a spreadsheet saved back reads as well: lines in CP932 and times as
+// "yyyy/M/d H:mm" (the seconds then count as 0) or "yyyy/M/d H:mm:ss".
 AnswerLogData parseAnswerLog(QByteArrayView bytes);
 
 enum class AnswerLogStatus
@@ -64,6 +74,8 @@ struct AnswerLogRead
     AnswerLogData data;
 };
 
-AnswerLogRead readAnswerLog(const QString& folder);
+// Reads the log in this folder. When `stop` turns true (from another thread), the reading ends
+// within a piece of the file, with Unreadable.
+AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop = nullptr);
 
 } // namespace nibnib

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string_view>
 
 namespace nibnib {
 namespace {
@@ -42,10 +44,15 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+QString cannotWrite()
+{
+    return QStringLiteral("CSV を書き出せませんでした。");
+}
+
 int write(QIODevice& out, QIODevice& err, const QByteArray& bytes)
 {
     if (out.write(bytes) != bytes.size())
-        return fail(err, QStringLiteral("CSV を書き出せませんでした。"));
+        return fail(err, cannotWrite());
     return 0;
 }
 
@@ -85,27 +92,103 @@ int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
     return write(out, err, mistakesCsv(mistakeTable(read.data, MistakeFilter())));
 }
 
-bool isCommandName(const char* argument)
+bool isCommandName(std::string_view argument)
 {
     for (const char* name : {"--class-csv", "--mistakes-csv", "--help", "-h"}) {
-        if (std::strcmp(argument, name) == 0)
+        if (argument == name)
             return true;
     }
     return false;
+}
+
+// How many arguments a window option at `argument` takes up (itself and its value), 0 when it
+// is none. The options are Qt's own for every window program (the platform, its style, a
+// session manager's -session); Qt reads them with one dash or two.
+int windowOptionLength(std::string_view argument, bool valueFollows)
+{
+    if (argument.starts_with("--"))
+        argument.remove_prefix(1);
+    for (const char* name : {"-reverse", "-widgetcount"}) {
+        if (argument == name)
+            return 1;
+    }
+    for (const char* name : {"-style=", "-stylesheet="}) {
+        if (argument.starts_with(name) && argument.size() > std::strlen(name))
+            return 1;
+    }
+    // -display, -geometry, -title, -icon and -name: the X11 names, which Qt reads there only.
+    for (const char* name : {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                             "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-style",
+                             "-stylesheet", "-display", "-geometry", "-title", "-icon", "-name"}) {
+        if (argument == name)
+            return valueFollows ? 2 : 0;
+    }
+    return 0;
+}
+
+// The index of the first argument after the window's options (arguments.size() when there is
+// none).
+qsizetype afterWindowOptions(const QStringList& arguments)
+{
+    qsizetype i = 1;
+    while (i < arguments.size()) {
+        const int length = windowOptionLength(arguments.at(i).toStdString(), i + 1 < arguments.size());
+        if (length == 0)
+            break;
+        i += length;
+    }
+    return i;
+}
+
+int refuse(const QString& argument, QIODevice& err)
+{
+    err.write(QStringLiteral("「%1」は使えないオプションです。\n").arg(argument).toUtf8());
+    err.write(helpText().toUtf8());
+    return ExitUsage;
+}
+
+// Writes everything to standard output and closes it: false when any of it did not arrive (a
+// full disk, /dev/full, a standard output that was closed).
+bool writeStandardOutput(const QByteArray& bytes)
+{
+    const std::size_t size = std::size_t(bytes.size());
+    const bool written = size == 0 || std::fwrite(bytes.constData(), 1, size, stdout) == size;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    // The close reports what a network share only reports then.
+    const bool closed = std::fclose(stdout) == 0;
+    return written && flushed && closed;
 }
 
 } // namespace
 
 bool isClassCommand(int argc, const char* const* argv)
 {
-    return argc >= 2 && argv[1] != nullptr && isCommandName(argv[1]);
+    int i = 1;
+    while (i < argc && argv[i] != nullptr) {
+        const int length = windowOptionLength(argv[i], i + 1 < argc && argv[i + 1] != nullptr);
+        if (length == 0)
+            return true; // a command, or something the window does not understand
+        i += length;
+    }
+    return false;
 }
 
-std::optional<int> runClassCommand(const QStringList& arguments, QIODevice& out, QIODevice& err)
+int refuseArguments(const QStringList& arguments, QIODevice& err)
 {
-    if (arguments.size() < 2)
+    const qsizetype at = afterWindowOptions(arguments);
+    return refuse(at < arguments.size() ? arguments.at(at) : arguments.value(1), err);
+}
+
+std::optional<int> runClassCommand(const QStringList& givenArguments, QIODevice& out, QIODevice& err)
+{
+    // The window's own options before a command change nothing in what it writes.
+    const qsizetype at = afterWindowOptions(givenArguments);
+    if (at >= givenArguments.size())
         return std::nullopt;
+    const QStringList arguments = QStringList{givenArguments.value(0)} + givenArguments.mid(at);
     const QString command = arguments.at(1);
+    if (!isCommandName(command.toStdString()))
+        return refuse(command, err);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out.write(helpText().toUtf8());
         return 0;
@@ -124,12 +207,25 @@ std::optional<int> runClassCommand(const QStringList& arguments, QIODevice& out,
 int runClassCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return ExitUsage;
-    return runClassCommand(QCoreApplication::arguments(), out, err).value_or(ExitUsage);
+    // The output is made whole first, then written and checked to the last byte: a script never
+    // takes a cut CSV for the class's records.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const int code = runClassCommand(QCoreApplication::arguments(), out, err).value_or(ExitUsage);
+    if (!writeStandardOutput(out.data()) && code == 0)
+        return fail(err, cannotWrite());
+    return code;
+}
+
+int refuseArgumentsOnStandardError(const QStringList& arguments)
+{
+    QFile err;
+    if (!err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return ExitUsage;
+    return refuseArguments(arguments, err);
 }
 
 } // namespace nibnib

@@ -70,6 +70,9 @@ ClassTableRead readClassTable(const QString& folder)
     for (int i = 0; i < 2; ++i) {
         const QString path = QDir(folder).filePath(names[i]);
         RecordFileBytes read = readRecordFile(path);
+        // Without the streak file the class has no champion yet; its pupils are all there.
+        if (i == 1 && read.status == ReadStatus::Missing)
+            break;
         if (read.status != ReadStatus::Ok) {
             result.status = read.status == ReadStatus::Missing ? ClassTableStatus::FileMissing
                                                                : ClassTableStatus::FileUnreadable;

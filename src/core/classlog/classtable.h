@@ -45,7 +45,8 @@ struct ClassTableRead
     QList<PupilSummary> pupils;
 };
 
-// The table of the record files "Nibnib.ini" and "Nibnib.dat" in this folder; both must be there.
+// The table of the record files "Nibnib.ini" and "Nibnib.dat" in this folder. "Nibnib.ini" must be
+// there; without "Nibnib.dat" nobody is the champion.
 ClassTableRead readClassTable(const QString& folder);
 
 // 氏名,最高記録,メニュー１,...,メニュー５,得点,チャンピオン; UTF-8 with byte order mark, CR LF.

@@ -24,12 +24,29 @@ QByteArray csvRecord(const QStringList& fields)
     return line.toUtf8() + "\r\n";
 }
 
+QString spreadsheetText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        if (c == u'=' || c == u'+' || c == u'-' || c == u'@')
+            return QLatin1Char('\'') + text;
+        break;
+    }
+    return text;
+}
+
 QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows)
 {
+    const auto safeRecord = [](QStringList fields) {
+        for (QString& field : fields)
+            field = spreadsheetText(field);
+        return csvRecord(fields);
+    };
     QByteArray bytes(Utf8Bom);
-    bytes += csvRecord(header);
+    bytes += safeRecord(header);
     for (const QStringList& row : rows)
-        bytes += csvRecord(row);
+        bytes += safeRecord(row);
     return bytes;
 }
 

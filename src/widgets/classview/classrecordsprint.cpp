@@ -115,6 +115,8 @@ void fillReportDocument(QTextDocument& document, const ClassRecordsReport& repor
                     QStringLiteral("</tr>");
         html += QStringLiteral("</table>");
     }
+    for (const QString& line : report.leftOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
     document.setHtml(html);
     // After setHtml, which empties the document's resources.
     if (!chart.isNull())

@@ -23,6 +23,7 @@ struct ClassRecordsReport
     QList<FoodMistakes> mistakes;
     QString filterText; // "レベル：両方　児童：すべて　期間：すべて"
     QString mistakesNote;
+    QString leftOut; // what the counts leave out of the answer log (lines that do not read, ...)
 };
 
 // A font with the Japanese characters, for paper as for the screen.

@@ -1,11 +1,12 @@
 #include "classrecordswindow.h"
 
-#include "pictures.h"
 #include "classview/classrecordsmodels.h"
 #include "classview/mistakechart.h"
 #include "classview/openclassrecords.h"
+#include "pictures.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -15,16 +16,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace nibnib {
@@ -65,6 +67,11 @@ QSortFilterProxyModel* sortingProxy(QAbstractItemModel* model, QObject* parent)
     return proxy;
 }
 
+// Where the folder holds no record files, nothing will appear there by itself: the teacher is
+// told where the records are made instead.
+const QString ChooseTheClassFolder =
+    QStringLiteral("児童のパソコンで使っているデータフォルダーを、ﾂｰﾙ > ｵﾌﾟｼｮﾝ でえらんでください。");
+
 QString pupilsNote(const ClassTableRead& read)
 {
     switch (read.status) {
@@ -73,9 +80,8 @@ QString pupilsNote(const ClassTableRead& read)
                               "ﾂｰﾙ > ｵﾌﾟｼｮﾝ で、記録のあるフォルダーをえらんでください。")
             .arg(QDir::toNativeSeparators(read.path));
     case ClassTableStatus::FileMissing:
-        return QStringLiteral(
-            "このフォルダーには、まだ児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n"
-            "児童が名前を入れてクイズやベストメニューをすると、ここに一人ひとりの記録が出ます。");
+        return QStringLiteral("このフォルダーには、児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n") +
+               ChooseTheClassFolder;
     case ClassTableStatus::FileUnreadable:
         return QStringLiteral("記録ファイル「%1」を読めませんでした。\n"
                               "少し待ってから「更新」を押してください。")
@@ -88,10 +94,18 @@ QString pupilsNote(const ClassTableRead& read)
                                  : QString();
 }
 
-QString logNote(const AnswerLogRead& read)
+QString logNote(const AnswerLogRead& read, bool reading, const ClassTableRead& records)
 {
+    if (reading)
+        return QStringLiteral("答えのきろくを読んでいます…");
     switch (read.status) {
     case AnswerLogStatus::Missing:
+        // Answers are kept only where the record files are.
+        if (records.status == ClassTableStatus::FolderMissing)
+            return pupilsNote(records);
+        if (records.status == ClassTableStatus::FileMissing)
+            return QStringLiteral("このフォルダーには、答えのきろく（Nibnib-answers.csv）がありません。\n") +
+                   ChooseTheClassFolder;
         return QStringLiteral("まだ答えのきろく（Nibnib-answers.csv）がありません。\n"
                               "児童が名前を入れて栄養クイズに答えると、まちがえやすい食べ物がここに出ます。");
     case AnswerLogStatus::Unreadable:
@@ -103,9 +117,31 @@ QString logNote(const AnswerLogRead& read)
     case AnswerLogStatus::Ok:
         break;
     }
-    return read.data.answers.empty() ? QStringLiteral("まだ答えのきろくがありません。\n"
-                                                      "児童が栄養クイズに答えると、ここに出ます。")
-                                     : QString();
+    if (!read.data.answers.empty())
+        return {};
+    if (read.data.skippedLines > 0)
+        return QStringLiteral("答えのきろく（Nibnib-answers.csv）に、答えとして読める行がありませんでした"
+                              "（読めない行：%L1）。\n"
+                              "表計算ソフトなどで形をかえて保存すると、読めなくなることがあります。")
+            .arg(read.data.skippedLines);
+    return QStringLiteral("まだ答えのきろくがありません。\n"
+                          "児童が栄養クイズに答えると、ここに出ます。");
+}
+
+// What the counts leave out, said under the filters; empty when nothing is left out.
+QString leftOutText(const AnswerLogData& log)
+{
+    QStringList lines;
+    if (log.skippedLines > 0)
+        lines.append(
+            QStringLiteral("答えのきろくのうち %L1 行は、読めない行か、このプログラムにない食べ物の行なので、"
+                           "数えていません。")
+                .arg(log.skippedLines));
+    if (log.unlistedAnswers > 0)
+        lines.append(QStringLiteral("名前がとても多いので、「児童」には最初の %L1 人だけを出しています"
+                                    "（ほかの人の答えも「すべて」には入っています）。")
+                         .arg(MaxListedPupils));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -147,6 +183,11 @@ ClassRecordsWindow::ClassRecordsWindow(const QString& folder, QWidget* parent)
     m_mistakesStack = new QStackedWidget;
     m_mistakesStack->addWidget(m_mistakesView);
     m_mistakesStack->addWidget(m_mistakesEmpty);
+    m_skippedLabel = new QLabel;
+    m_skippedLabel->setObjectName(QStringLiteral("lblLogLeftOut"));
+    m_skippedLabel->setWordWrap(true);
+    m_skippedLabel->hide();
+    mistakesLayout->addWidget(m_skippedLabel, 2, 0, 1, 7);
     m_chart = new MistakeChart;
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_mistakesStack);
@@ -170,15 +211,24 @@ ClassRecordsWindow::ClassRecordsWindow(const QString& folder, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button("cmdRefresh", QStringLiteral("更新"), &ClassRecordsWindow::reload));
     buttons->addStretch(1);
-    buttons->addWidget(button("cmdSaveCsv", QStringLiteral("CSVで保存..."), &ClassRecordsWindow::saveCsv));
-    buttons->addWidget(button("cmdPrint", QStringLiteral("印刷..."), &ClassRecordsWindow::print));
-    buttons->addWidget(button("cmdSavePdf", QStringLiteral("PDFで保存..."), &ClassRecordsWindow::savePdf));
+    // Saving and printing wait until the answer log has been read.
+    m_logButtons = {button("cmdSaveCsv", QStringLiteral("CSVで保存..."), &ClassRecordsWindow::saveCsv),
+                    button("cmdPrint", QStringLiteral("印刷..."), &ClassRecordsWindow::print),
+                    button("cmdSavePdf", QStringLiteral("PDFで保存..."), &ClassRecordsWindow::savePdf)};
+    for (QWidget* logButton : m_logButtons)
+        buttons->addWidget(logButton);
     buttons->addWidget(button("cmdClose", QStringLiteral("閉じる"), &QWidget::close));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_folderLabel);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
+}
+
+ClassRecordsWindow::~ClassRecordsWindow()
+{
+    // Before anything of the window goes: the reading may still be handing its result over.
+    stopReading();
 }
 
 void ClassRecordsWindow::buildFilters(QWidget* page, QGridLayout* layout)
@@ -227,7 +277,6 @@ void ClassRecordsWindow::reload()
 {
     m_folderLabel->setText(QStringLiteral("データフォルダー：") + QDir::toNativeSeparators(m_folder));
     m_class = readClassTable(m_folder);
-    m_log = readAnswerLog(m_folder);
 
     m_pupilsNote = pupilsNote(m_class);
     m_pupilModel->setPupils(m_class.pupils);
@@ -237,8 +286,67 @@ void ClassRecordsWindow::reload()
     m_pupilView->resizeColumnsToContents();
     m_pupilView->horizontalHeader()->setSectionResizeMode(PupilTableModel::Menu, QHeaderView::Stretch);
 
+    readLog();
+}
+
+void ClassRecordsWindow::stopReading()
+{
+    if (m_logReader.joinable()) {
+        // The reading looks at this between pieces of the file: it ends within one piece.
+        m_stopReading = true;
+        m_logReader.join();
+        m_stopReading = false;
+    }
+}
+
+void ClassRecordsWindow::readLog()
+{
+    stopReading();
+    const quint64 reading = ++m_reading;
+    m_log = AnswerLogRead();
+    m_readingLog = true;
+    for (QWidget* logButton : m_logButtons)
+        logButton->setEnabled(false);
     fillPupilChoices();
     refilter();
+#if QT_CONFIG(thread)
+    m_logReader = std::thread([this, reading, folder = m_folder] {
+        auto read = std::make_shared<AnswerLogRead>(readAnswerLog(folder, &m_stopReading));
+        if (m_stopReading)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, reading, read] { showLog(reading, read); }, Qt::QueuedConnection);
+    });
+#else
+    // Where there are no threads (a browser), the log is read here and shown from the event loop.
+    auto read = std::make_shared<AnswerLogRead>(readAnswerLog(m_folder));
+    QMetaObject::invokeMethod(
+        this, [this, reading, read] { showLog(reading, read); }, Qt::QueuedConnection);
+#endif
+}
+
+void ClassRecordsWindow::showLog(quint64 reading, const std::shared_ptr<AnswerLogRead>& read)
+{
+    if (reading != m_reading)
+        return; // a reading that 更新 or another folder has overtaken
+    if (m_logReader.joinable())
+        m_logReader.join(); // it has handed its result over and is ending
+    m_log = std::move(*read);
+    m_readingLog = false;
+    for (QWidget* logButton : m_logButtons)
+        logButton->setEnabled(true);
+    fillPupilChoices();
+    refilter();
+}
+
+void ClassRecordsWindow::waitForLog()
+{
+    if (!m_readingLog)
+        return;
+    if (m_logReader.joinable())
+        m_logReader.join();
+    // The result waits among the events posted to the window.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void ClassRecordsWindow::fillPupilChoices()
@@ -246,12 +354,18 @@ void ClassRecordsWindow::fillPupilChoices()
     // The pupils of the class in file order, then anyone else the log names.
     const QString chosen = m_pupil->currentIndex() > 0 ? m_pupil->currentText() : QString();
     QStringList names;
-    for (const PupilSummary& pupil : m_class.pupils)
-        if (!names.contains(pupil.name))
-            names.append(pupil.name);
-    for (const QString& name : m_log.data.pupils)
-        if (!names.contains(name))
+    QSet<QString> seen;
+    names.reserve(m_class.pupils.size() + m_log.data.pupils.size());
+    const auto add = [&](const QString& name) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
             names.append(name);
+        }
+    };
+    for (const PupilSummary& pupil : m_class.pupils)
+        add(pupil.name);
+    for (const QString& name : m_log.data.pupils)
+        add(name);
     const QSignalBlocker blocker(m_pupil);
     m_pupil->clear();
     m_pupil->addItem(QStringLiteral("すべて"));
@@ -278,7 +392,10 @@ QString ClassRecordsWindow::filterText() const
 void ClassRecordsWindow::refilter()
 {
     QList<FoodMistakes> table;
-    m_mistakesNote = logNote(m_log);
+    m_mistakesNote = logNote(m_log, m_readingLog, m_class);
+    const QString leftOut = m_readingLog || m_log.data.answers.empty() ? QString() : leftOutText(m_log.data);
+    m_skippedLabel->setText(leftOut);
+    m_skippedLabel->setVisible(!leftOut.isEmpty());
     if (m_mistakesNote.isEmpty()) {
         table = mistakeTable(m_log.data, currentFilter());
         if (table.isEmpty())
@@ -323,6 +440,7 @@ void ClassRecordsWindow::tellFailure(const QString& text)
 
 bool ClassRecordsWindow::saveCsvTo(const QString& path)
 {
+    waitForLog();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(shownCsv()) >= 0 && file.commit())
         return true;
@@ -363,6 +481,7 @@ ClassRecordsReport ClassRecordsWindow::report() const
     report.mistakes = m_mistakesModel->table();
     report.filterText = filterText();
     report.mistakesNote = m_mistakesNote;
+    report.leftOut = m_skippedLabel->text();
     return report;
 }
 
@@ -375,6 +494,7 @@ void ClassRecordsWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("クラスのきろく"));
+    waitForLog();
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     dialog.setWindowTitle(QStringLiteral("印刷"));
@@ -384,24 +504,19 @@ void ClassRecordsWindow::print()
 
 bool ClassRecordsWindow::savePdfTo(const QString& path)
 {
-    // Printed beside the file first, so that a PDF already there is replaced only by a whole one.
+    // Printed beside the file first, so that a PDF already there is replaced only by a whole one;
+    // a new file gets the access of any new file of the teacher's, one there keeps its own.
+    waitForLog();
+    QSaveFile file(path);
     bool saved = false;
-    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.nibnib-XXXXXX.pdf"));
-    if (part.open()) {
-        part.close();
+    if (file.open(QIODevice::WriteOnly)) {
         {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setDocName(QStringLiteral("クラスのきろく"));
-            printer.setOutputFileName(part.fileName());
-            printTo(printer);
+            QPdfWriter writer(&file);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setTitle(QStringLiteral("クラスのきろく"));
+            printTo(writer);
         }
-        if (QFileInfo(part.fileName()).size() > 0) {
-            QFile::remove(path);
-            saved = QFile::rename(part.fileName(), path);
-            part.setAutoRemove(!saved);
-        }
+        saved = file.error() == QFileDevice::NoError && file.pos() > 0 && file.commit();
     }
     if (saved)
         return true;

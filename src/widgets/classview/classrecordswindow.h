@@ -2,16 +2,21 @@
 // クラスのきろく: the teacher's view of the class, read from the data folder alone — each pupil's
 // records, the foods the class gets wrong and a chart of where it put them, saved as CSV or
 // printed. The files are read without their locks, so pupils saving meanwhile never wait; the
-// window reads them again whenever it is shown and on 更新.
+// window reads them again whenever it is shown and on 更新. The two record files are small and
+// read at once; the answer log, which grows all year, is read on a thread of its own while the
+// window goes on answering, and shown when it has been read.
 
 #include "classlog/answerlogreader.h"
 #include "classlog/classtable.h"
 #include "classlog/mistakes.h"
 #include "classview/classrecordsprint.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <QDateTime>
 #include <QWidget>
+#include <thread>
 
 class QComboBox;
 class QGridLayout;
@@ -40,6 +45,7 @@ public:
     };
 
     explicit ClassRecordsWindow(const QString& folder, QWidget* parent = nullptr);
+    ~ClassRecordsWindow() override;
 
     QString folder() const { return m_folder; }
     void setFolder(const QString& folder);
@@ -53,6 +59,11 @@ public:
     QString defaultCsvName() const;
     // Writes the shown page's CSV; false (after telling the teacher) when it could not be written.
     bool saveCsvTo(const QString& path);
+
+    // Whether the answer log is still being read; waitForLog() returns when it has been read and
+    // shown (saving and printing wait for it themselves).
+    bool isReadingLog() const { return m_readingLog; }
+    void waitForLog();
 
     ClassRecordsReport report() const;
     void printTo(QPagedPaintDevice& device) const;
@@ -71,6 +82,9 @@ protected:
 
 private:
     void buildFilters(QWidget* page, QGridLayout* layout);
+    void readLog();
+    void showLog(quint64 reading, const std::shared_ptr<AnswerLogRead>& read);
+    void stopReading();
     void fillPupilChoices();
     void refilter();
     MistakeFilter currentFilter() const;
@@ -84,6 +98,10 @@ private:
     std::optional<QDateTime> m_now;
     ClassTableRead m_class;
     AnswerLogRead m_log;
+    bool m_readingLog = false;
+    quint64 m_reading = 0; // the number of the latest reading; an earlier one's result is dropped
+    std::thread m_logReader;
+    std::atomic<bool> m_stopReading = false;
     QString m_pupilsNote;
     QString m_mistakesNote;
 
@@ -99,6 +117,8 @@ private:
     QTableView* m_mistakesView = nullptr;
     QStackedWidget* m_mistakesStack = nullptr;
     QLabel* m_mistakesEmpty = nullptr;
+    QLabel* m_skippedLabel = nullptr;
+    QList<QWidget*> m_logButtons;
     MistakeChart* m_chart = nullptr;
     QComboBox* m_level = nullptr;
     QComboBox* m_pupil = nullptr;
