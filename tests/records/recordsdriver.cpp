@@ -1,19 +1,30 @@
 // A classroom PC for the multi-process record tests: signs one pupil in over a data folder and
 // then saves that pupil's row again and again, as a pupil clearing boards does.
 //
-//   records_driver saves <folder> <name> <count>   count saves of best runs 1..count, then exit
+//   records_driver saves <folder> <name> <count> [<at>]
+//                                                  count saves of best runs 1..count, then exit;
+//                                                  with <at> (ms since the epoch) the sign-in
+//                                                  waits for that moment, as a class told to
+//                                                  press the button together does
 //   records_driver create <folder> <name> <count>  the same, after making the record files that
 //                                                  are missing (as OK in the folder dialog does)
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
 //                                                  prints "ready" once signed in and
 //                                                  "saved" after each save
+//   records_driver hold <folder> <file>            holds the file's locks as a save does,
+//                                                  prints "held" (or "not held") and keeps them
+//                                                  until its input closes
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "classroom/classroom.h"
+#include "records/recordfileguard.h"
 #include "support/classroomprobe.h"
 
 #include <cstdio>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QStringList>
+#include <QThread>
 
 using namespace nibnib;
 
@@ -24,6 +35,14 @@ int main(int argc, char** argv)
     if (args.size() < 4)
         return 64;
     const QString mode = args.at(1);
+    if (mode == QLatin1String("hold")) {
+        const RecordFileGuard guard(QDir(args.at(2)).filePath(args.at(3)));
+        std::printf(guard.isHeld() ? "held\n" : "not held\n");
+        std::fflush(stdout);
+        while (std::fgetc(stdin) != EOF) {
+        }
+        return 0;
+    }
     Classroom classroom;
     classroom.start(args.at(2));
     bool noticed = false;
@@ -35,6 +54,11 @@ int main(int argc, char** argv)
         classroom.ensureRecordFiles();
     else
         classroom.loadRecords();
+    if (args.size() > 5) {
+        const qint64 wait = args.at(5).toLongLong() - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0)
+            QThread::msleep(wait);
+    }
     classroom.signIn(args.at(3));
     const int row = classroom.pupilRow();
     if (row < 1 || noticed)
