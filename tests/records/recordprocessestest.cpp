@@ -170,9 +170,11 @@ bool setOwner(const QString& path, Account account, mode_t mode)
 
 // A shared folder where no lock file can be had, with the record files in it:
 // "changes only": root's folder 0555 holding record files anyone may change (0666);
-// "sticky, ...": a folder anyone may add to but only owners remove from (1777), holding Aki's
-// record files (0666) and a lock left behind (0644) by a program that stopped: Kaz's, which
-// nobody here may remove, or Aki's, which Aki's programs break and Ben's may not.
+// "sticky, Kaz": a folder anyone may add to but only owners remove from (1777), holding Aki's
+// record files (0666) and a lock left behind (0644) by Kaz's program, which nobody here may
+// remove;
+// "Aki's folder": Aki's (0755), where Aki's programs make lock files and Ben's cannot, holding
+// record files anyone may change.
 QString folderWithoutLockFile(const QString& parent, const QString& kind, const QByteArray& records)
 {
     const QString folder = makeFolder(parent, "share", 0755);
@@ -183,6 +185,10 @@ QString folderWithoutLockFile(const QString& parent, const QString& kind, const 
     writeBytes(ini, records);
     writeBytes(dat, encodeCp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
     const QByteArray folderName = QFile::encodeName(folder);
+    if (kind == QLatin1String("Aki's folder"))
+        return setOwner(ini, Aki, 0666) && setOwner(dat, Aki, 0666) && setOwner(folder, Aki, 0755)
+                   ? folder
+                   : QString();
     if (!kind.startsWith(QLatin1String("sticky"))) {
         if (!setOwner(ini, Account{0, 0}, 0666) || !setOwner(dat, Account{0, 0}, 0666))
             return {};
@@ -191,8 +197,7 @@ QString folderWithoutLockFile(const QString& parent, const QString& kind, const 
     const QString lock = ini + QStringLiteral(".lock");
     writeBytes(lock, lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
                                QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()));
-    const Account stopped = kind.contains(QLatin1String("Kaz")) ? Kaz : Aki;
-    if (!setOwner(ini, Aki, 0666) || !setOwner(dat, Aki, 0666) || !setOwner(lock, stopped, 0644))
+    if (!setOwner(ini, Aki, 0666) || !setOwner(dat, Aki, 0666) || !setOwner(lock, Kaz, 0644))
         return {};
     return chmod(folderName.constData(), 01777) == 0 ? folder : QString();
 }
@@ -478,8 +483,8 @@ void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("changes only") << u"changes only"_qs;
     QTest::newRow("sticky, Kaz's lock left behind") << u"sticky, Kaz"_qs;
-    // Aki's programs break the lock and hold lock files while Ben's cannot: both must take turns.
-    QTest::newRow("sticky, Aki's lock left behind") << u"sticky, Aki"_qs;
+    // Aki's programs hold lock files while Ben's cannot have any: both must take turns.
+    QTest::newRow("Aki's folder, Ben may only change files") << u"Aki's folder"_qs;
 }
 
 void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
@@ -496,10 +501,10 @@ void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
     QVERIFY(!folder.isEmpty());
     const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
 
-    constexpr int Pcs = 12;
+    constexpr int Pcs = 30;
     constexpr int Saves = 4;
     // The moment leaves time for every program to start and read the records first.
-    const QString moment = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
+    const QString moment = QString::number(QDateTime::currentMSecsSinceEpoch() + 5000);
     std::vector<std::unique_ptr<QProcess>> pcs;
     QStringList names;
     for (int i = 0; i < Pcs; ++i) {
@@ -513,7 +518,9 @@ void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
     }
     for (int i = 0; i < Pcs; ++i) {
         const DriverRun run = finish(*pcs[size_t(i)]);
-        QVERIFY2(run.exitCode == 0, qPrintable(names.at(i) + u": "_qs + QString::fromUtf8(run.errors)));
+        QVERIFY2(run.exitCode == 0, qPrintable(u"%1 ended with %2: %3"_qs.arg(names.at(i))
+                                                   .arg(run.exitCode)
+                                                   .arg(QString::fromUtf8(run.errors))));
     }
 
     const QByteArray bytes = readBytes(path);

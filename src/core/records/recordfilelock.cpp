@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
@@ -147,6 +149,41 @@ Removal removeLeftBehind(QLockFile& lock)
                                                                             : Removal::NotNow;
 }
 
+// A lock left behind that the folder refused to let go (another account's, in a folder where only
+// owners remove files) stays as long as nobody with the right comes by. It is remembered by its
+// owner, size and time, so that while that same lock stays, this program's next saves go on at
+// once with the record file's own lock, instead of every program of the class taking turns at
+// the removal lock to be refused again.
+struct Refused
+{
+    uint owner = 0;
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const Refused&) const = default;
+};
+
+Refused refusedAs(const QString& path)
+{
+    const QFileInfo info(path);
+    return {info.ownerId(), info.size(), info.lastModified()};
+}
+
+QMutex g_refusedMutex;
+QHash<QString, Refused> g_refused;
+
+void rememberRefused(const QString& path)
+{
+    const QMutexLocker locker(&g_refusedMutex);
+    g_refused.insert(path, refusedAs(path));
+}
+
+bool refusedBefore(const QString& path)
+{
+    const QMutexLocker locker(&g_refusedMutex);
+    const auto known = g_refused.constFind(path);
+    return known != g_refused.cend() && *known == refusedAs(path);
+}
+
 } // namespace
 
 RecordFileLock::RecordFileLock(const QString& recordPath)
@@ -186,6 +223,9 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     // Checked before QLockFile looks: it would read whatever stands there to find its owner.
     if (standsInTheWay(path) || !clearRemovalLocks(path))
         return Attempt::Held;
+    // QLockFile would try to break it again.
+    if (refusedBefore(path))
+        return Attempt::Unavailable;
     if (m_lock->tryLock(0)) {
         // Pupils with accounts of their own: whoever may write the folder may break this lock
         // if this program stops before it removes it.
@@ -205,6 +245,7 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     case Removal::Refused:
         // A folder that lets anyone add files but only their owners remove them: the lock
         // left behind stays, and nobody holds it.
+        rememberRefused(path);
         return Attempt::Unavailable;
     case Removal::NotNow:
         break;
