@@ -498,6 +498,7 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
     int answers = 0;
     int answersLost = 0;
     int answersDoubled = 0;
+    int answerProblems = 0; // pupils whose answers were lost or doubled, and torn logs
     for (const PupilReport& report : reports) {
         answers += report.given;
         const int found = logged.value(toCp932Twins(report.name));
@@ -507,7 +508,7 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
         const int mostPossible = report.given + report.killed * 2 * BoardSlots;
         if (found < report.logged || unwritten != 0) {
             answersLost += std::max(report.logged - found, 0) + unwritten;
-            ++lost;
+            ++answerProblems;
             printLine(QStringLiteral("lost: %1: %2 answers in the log, %3 written, %4 left unwritten")
                           .arg(report.name)
                           .arg(found)
@@ -515,7 +516,7 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
                           .arg(unwritten));
         } else if (found > (report.killed ? mostPossible : report.logged)) {
             answersDoubled += found - (report.killed ? mostPossible : report.logged);
-            ++lost;
+            ++answerProblems;
             printLine(QStringLiteral("lost: %1: %2 answers in the log, %3 written, %4 given")
                           .arg(report.name)
                           .arg(found)
@@ -524,7 +525,7 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
         }
     }
     if (log.data.skippedLines != 0) {
-        ++lost;
+        ++answerProblems;
         printLine(QStringLiteral("lost: answer log: %1 lines do not read").arg(log.data.skippedLines));
     }
 
@@ -582,7 +583,8 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
     std::printf("told losses:      %d (records not kept, each told to its pupil)\n", toldLosses);
     std::printf("failed processes: %d\n", failedPcs);
     std::printf("lost records:     %d (not told)\n", lost);
-    return lost == 0 && failedPcs == 0 ? 0 : 1;
+    std::printf("answer problems:  %d (pupils with answers lost or doubled, torn logs)\n", answerProblems);
+    return lost == 0 && answerProblems == 0 && failedPcs == 0 ? 0 : 1;
 }
 
 } // namespace

@@ -64,6 +64,7 @@ bool RecordFileOsLock::open(const QString& path)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_handle = fd;
+    m_path = path;
     return true;
 }
 
@@ -139,6 +140,7 @@ void RecordFileOsLock::close()
     ::close(descriptor(m_handle));
     m_handle = InvalidHandle;
     m_locked = false;
+    m_path.clear();
 }
 
 } // namespace nibnib

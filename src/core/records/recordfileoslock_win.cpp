@@ -77,8 +77,8 @@ bool RecordFileOsLock::stillAt(const QString& path) const
     BY_HANDLE_FILE_INFORMATION named{};
     if (!isOpen() || !GetFileInformationByHandle(handleOf(m_handle), &held))
         return false;
-    // No access asked for: only the file's identity is read.
-    const HANDLE other = openExisting(path, 0);
+    // Only the file's identity is read.
+    const HANDLE other = openExisting(path, FILE_READ_ATTRIBUTES);
     if (other == INVALID_HANDLE_VALUE)
         return false;
     const bool read = GetFileInformationByHandle(other, &named);
@@ -108,6 +108,7 @@ void RecordFileOsLock::close()
     CloseHandle(handleOf(m_handle));
     m_handle = InvalidHandle;
     m_locked = false;
+    m_classic = false; // Windows locks always belong to their handle
     m_path.clear();
 }
 
