@@ -74,6 +74,7 @@ private Q_SLOTS:
     void renameRefusedWritesInPlace();
     void heldLockStopsSave();
     void fileLockFollowsTheFileNotTheName();
+    void fileMadeWithoutLockNeverReplacesOne();
     void staleLockIsBroken_data();
     void staleLockIsBroken();
     void leftoverRemovalLocks_data();
@@ -984,6 +985,20 @@ void RecordFilesTest::fileLockFollowsTheFileNotTheName()
     QVERIFY(!none.open(QDir(dir.path()).filePath(u"missing.ini"_qs)));
     QVERIFY(!none.open(dir.path()));
     QCOMPARE(none.tryLock(), RecordFileOsLock::Try::Failed);
+}
+
+void RecordFilesTest::fileMadeWithoutLockNeverReplacesOne()
+{
+    // Where no lock file can be had, two programs may both find a record file missing: the one
+    // that makes it second must not replace the file (and the pupil) the first one made.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    QVERIFY(createRecordFile(path, H));
+    QCOMPARE(readBytes(path), H);
+    writeBytes(path, H + Taro + ";1;;;;;\r\n");
+    QVERIFY(!createRecordFile(path, H));
+    QCOMPARE(readBytes(path), H + Taro + ";1;;;;;\r\n");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Nibnib.ini"_qs});
 }
 
 QTEST_GUILESS_MAIN(RecordFilesTest)
