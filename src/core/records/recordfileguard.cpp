@@ -1,7 +1,7 @@
 #include "recordfileguard.h"
 
 #include <algorithm>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -11,6 +11,9 @@ namespace nibnib {
 namespace {
 // How long a save waits for another program's save of the file to finish, as for the lock file.
 constexpr int OsLockWaitMs = 4000;
+// The pause between looks at the lock: 10 ms at first, a millisecond less every 100 ms waited.
+constexpr qint64 OsLockFirstPauseMs = 10;
+constexpr qint64 OsLockQuickerEveryMs = 100;
 } // namespace
 
 RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path), m_lockFile(path)
@@ -40,10 +43,10 @@ RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path), m_lockFile
 
 RecordFileGuard::Hold RecordFileGuard::holdFile()
 {
-    const QDeadlineTimer deadline(OsLockWaitMs);
-    int pauseMs = 5;
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
-        if (!m_osLock.open(m_path))
+        if (!m_osLock.isOpen() && !m_osLock.open(m_path))
             return QFileInfo::exists(m_path) ? Hold::NotLockable : Hold::Missing;
         switch (m_osLock.tryLock()) {
         case RecordFileOsLock::Try::Locked:
@@ -52,7 +55,7 @@ RecordFileGuard::Hold RecordFileGuard::holdFile()
             if (m_osLock.stillAt(m_path))
                 return Hold::Held;
             m_osLock.close();
-            if (deadline.hasExpired())
+            if (waited.hasExpired(OsLockWaitMs))
                 return Hold::Busy;
             continue;
         case RecordFileOsLock::Try::Failed:
@@ -61,12 +64,14 @@ RecordFileGuard::Hold RecordFileGuard::holdFile()
         case RecordFileOsLock::Try::Busy:
             break;
         }
-        m_osLock.close();
-        if (deadline.hasExpired())
+        if (waited.hasExpired(OsLockWaitMs)) {
+            m_osLock.close();
             return Hold::Busy;
-        // Another program holds the file for the milliseconds of its save: look again soon.
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 50);
+        }
+        // Another program holds the file for the milliseconds of its save. The longer this save
+        // has waited, the more often it looks, so that when a whole class saves at once, the
+        // saves that came later do not take the file from it again and again.
+        QThread::msleep(std::max<qint64>(1, OsLockFirstPauseMs - waited.elapsed() / OsLockQuickerEveryMs));
     }
 }
 
