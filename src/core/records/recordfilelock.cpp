@@ -5,6 +5,7 @@
 #include <optional>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,6 +24,8 @@ namespace {
 constexpr int StaleLockMs = 10000;
 // How long a save waits for another program's save to finish.
 constexpr int LockWaitMs = 4000;
+constexpr qint64 LockPauseFirstMs = 25;
+constexpr qint64 LockPauseLastMs = 5;
 // A lock file is made and filled in one go, and the removal lock beside a lock being broken lives
 // only while that lock is removed: either one this old without a running owner on this machine
 // was left by a program that stopped.
@@ -194,7 +197,8 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
     // (QLockFile::tryLock(timeout) waits ever longer between tries, 1.6 s at the end, and may give
     // up although the lock was free most of the time when a whole class saves at once.)
     const QDeadlineTimer deadline(LockWaitMs);
-    int pauseMs = 5;
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
         switch (attempt()) {
         case Attempt::Locked:
@@ -212,8 +216,10 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
         }
         if (deadline.hasExpired())
             return;
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 50);
+        // The longer this save has waited, the more often it looks (25 ms pauses at first, 5 ms
+        // after 4 s), so that when a whole class saves at once, the saves that came later do not
+        // take the lock from it again and again.
+        QThread::msleep(std::max<qint64>(LockPauseLastMs, LockPauseFirstMs - waited.elapsed() / 200));
     }
 }
 
