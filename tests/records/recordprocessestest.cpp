@@ -490,8 +490,9 @@ void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile_data()
 void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
 {
     // A class presses the sign-in button together, on two accounts, in a folder where no lock
-    // file can be had; then each PC saves a few better runs. Every pupil is kept, and no best
-    // run a PC was told is saved is lowered by another PC's save.
+    // file can be had; then each PC saves a few better runs (a pupil told to wait tries again, as
+    // the notice asks). Every pupil is kept, and no best run a PC was told is saved is lowered by
+    // another PC's save.
     if (geteuid() != 0)
         QSKIP("needs root to act as the pupils' accounts");
     QFETCH(QString, kind);

@@ -5,7 +5,9 @@
 //                                                  count saves of best runs 1..count, then exit;
 //                                                  with <at> (ms since the epoch) the sign-in
 //                                                  waits for that moment, as a class told to
-//                                                  press the button together does
+//                                                  press the button together does, and a save
+//                                                  told to wait is tried again after a moment,
+//                                                  as the notice asks the pupil (5 times at most)
 //   records_driver create <folder> <name> <count>  the same, after making the record files that
 //                                                  are missing (as OK in the folder dialog does)
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
@@ -45,16 +47,32 @@ int main(int argc, char** argv)
     }
     Classroom classroom;
     classroom.start(args.at(2));
+    const bool tryAgain = args.size() > 5;
     bool noticed = false;
-    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom, [&noticed](Notice n) {
+    bool toldToWait = false; // since the last save that was stored
+    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom, [&](Notice n) {
         std::fprintf(stderr, "notice %d\n", int(n));
-        noticed = true;
+        if (tryAgain && n == Notice::RecordBusy)
+            toldToWait = true;
+        else
+            noticed = true;
     });
+    auto save = [&] {
+        for (int tries = 0;; ++tries) {
+            if (classroom.saveRecords()) {
+                toldToWait = false;
+                return true;
+            }
+            if (!toldToWait || tries == 5)
+                return false;
+            QThread::msleep(100);
+        }
+    };
     if (mode == QLatin1String("create"))
         classroom.ensureRecordFiles();
     else
         classroom.loadRecords();
-    if (args.size() > 5) {
+    if (tryAgain) {
         const qint64 wait = args.at(5).toLongLong() - QDateTime::currentMSecsSinceEpoch();
         if (wait > 0)
             QThread::msleep(wait);
@@ -77,7 +95,7 @@ int main(int argc, char** argv)
     const int count = args.size() > 4 ? args.at(4).toInt() : 1;
     for (int i = 1; i <= count; ++i) {
         test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), qint16(i));
-        if (!classroom.saveRecords())
+        if (!save())
             return 2;
     }
     return noticed ? 3 : 0;
