@@ -127,9 +127,9 @@ void appendFigures(const char* where, const QString& folder, const QByteArray& l
     const Figures f = timeRuns(runs * 4, [&] {
         AnswerLog answers;
         for (int i = 0; i < BoardAnswers; ++i)
-            answers.add({QDateTime::currentDateTime(), pupilName(i), QuizLevel::Advanced,
-                         QStringLiteral("くろまめ"), caption, caption});
-        if (!answers.flush(folder))
+            answers.add(folder, {QDateTime::currentDateTime(), pupilName(i), QuizLevel::Advanced,
+                                 QStringLiteral("くろまめ"), caption, caption});
+        if (!answers.flush())
             qFatal("append failed in %s", qPrintable(folder));
     });
     const QByteArray what =

@@ -1,8 +1,5 @@
-#include "classroom/classroom.h"
-#include "shell/mainwindow.h"
-#include "classroom/seams.h"
-#include "shell/startup.h"
 #include "classlog/classcli.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 
@@ -13,8 +10,5 @@ int main(int argc, char* argv[])
         return nibnib::runClassCommandLine(argc, argv);
     QApplication app(argc, argv);
     nibnib::prepareApplication(app);
-    nibnib::Program program = nibnib::StartUp();
-    if (!program.mainWindow)
-        return 1;
-    return app.exec();
+    return nibnib::runProgram();
 }

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void placementOffEveryScreenOpensAtTheDefaultPlace();
     void pageLockingWalkThroughTheTabs();
     void startUpNoticeShowsOverTheMainWindow();
+    void closeTellsOfAnswersLeftUnwritten();
 };
 
 void MainWindowTest::initTestCase()
@@ -310,6 +311,32 @@ void MainWindowTest::startUpNoticeShowsOverTheMainWindow()
     QDir::setCurrent(before);
     QTRY_COMPARE(seen, QStringList{u"frmMain shown"_qs});
     QVERIFY(program.mainWindow->isVisible());
+}
+
+void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
+{
+    // The answer log cannot be written (something else stands at its place) when the pupil closes
+    // the program: the last chance for the answers is gone, and the pupil is told.
+    QTemporaryDir folder;
+    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
+    QVERIFY(QDir(folder.path()).mkdir(u"Nibnib-answers.csv"_qs));
+    auto app = startApp(folder.path());
+    Classroom& classroom = *app->classroom;
+    classroom.signIn(u"花子"_qs);
+    const QuizLevel level = QuizLevel::Novice;
+    const int group = FoodCatalogue::at(classroom.quiz(level).board().DealtFoods[0])->group;
+    classroom.pickUp(level, 0);
+    classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0); // a wrong answer spoils the board
+    QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);
+
+    QString told;
+    QVERIFY(whileModal([&] { app->window->close(); },
+                       [&](QWidget* modal) {
+                           if (auto* box = qobject_cast<QMessageBox*>(modal))
+                               told = box->text();
+                       }));
+    QCOMPARE(told, noticeText(Notice::AnswersNotWritten));
+    QVERIFY(!app->window->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -119,7 +119,7 @@ void AnswerLogTest::refusesAnswersThatCannotReadBack()
     QFETCH(Answer, given);
     QFETCH(bool, kept);
     AnswerLog log;
-    QCOMPARE(log.add(given), kept);
+    QCOMPARE(log.add(u"/nowhere"_qs, given), kept);
     QCOMPARE(log.pendingCount(), kept ? 1 : 0);
 }
 
@@ -128,12 +128,13 @@ void AnswerLogTest::firstFlushWritesHeaderThenLinesAppend()
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs);
     AnswerLog log;
-    QVERIFY(log.flush(dir.path())); // nothing pending: nothing written
+    QVERIFY(log.flush()); // nothing pending: nothing written
     QVERIFY(!QFile::exists(path));
 
-    QVERIFY(log.add(answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
-    QVERIFY(log.add(answer(u"じろう\"J\",2"_qs, u"くろまめ"_qs, Carotene, Protein, QuizLevel::Advanced, 7)));
-    QVERIFY(log.flush(dir.path()));
+    QVERIFY(log.add(dir.path(), answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
+    QVERIFY(log.add(dir.path(),
+                    answer(u"じろう\"J\",2"_qs, u"くろまめ"_qs, Carotene, Protein, QuizLevel::Advanced, 7)));
+    QVERIFY(log.flush());
     QCOMPARE(log.pendingCount(), 0);
     const QByteArray first =
         Header + utf8(u"2026-12-13T09:15:00,たろう,初級,しめじ,"_qs + Build + u","_qs + Body +
@@ -142,8 +143,8 @@ void AnswerLogTest::firstFlushWritesHeaderThenLinesAppend()
     QCOMPARE(readAll(path), first);
     QVERIFY(!QFile::exists(path + u".lock"_qs));
 
-    QVERIFY(log.add(answer(u"はなこ"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 59)));
-    QVERIFY(log.flush(dir.path()));
+    QVERIFY(log.add(dir.path(), answer(u"はなこ"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 59)));
+    QVERIFY(log.flush());
     QCOMPARE(readAll(path), first + utf8(u"2026-12-13T09:15:59,はなこ,初級,しめじ,"_qs + Body + u","_qs +
                                          Body + u"\r\n"_qs));
 }
@@ -175,8 +176,8 @@ void AnswerLogTest::tornTailStaysALineOfItsOwn()
     const int answersBefore = int(parseAnswerLog(QByteArray(before + "\r\n")).answers.size());
     AnswerLog log;
     const Answer given = answer(u"まみ"_qs, u"くろまめ"_qs, Body, Build);
-    QVERIFY(log.add(given));
-    QVERIFY(log.flush(dir.path()));
+    QVERIFY(log.add(dir.path(), given));
+    QVERIFY(log.flush());
     const QByteArray after = readAll(path);
     QCOMPARE(after, before + joint + answerLogLine(given));
 
@@ -194,14 +195,14 @@ void AnswerLogTest::failedFlushKeepsAnswers()
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).filePath(u"not-yet"_qs);
     AnswerLog log;
-    QVERIFY(log.add(answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
-    QVERIFY(log.add(answer(u"たろう"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 1)));
-    QVERIFY(!log.flush(folder));
+    QVERIFY(log.add(folder, answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
+    QVERIFY(log.add(folder, answer(u"たろう"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 1)));
+    QVERIFY(!log.flush());
     QCOMPARE(log.pendingCount(), 2);
 
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(log.add(answer(u"たろう"_qs, u"かぼちゃ"_qs, Body, Body, QuizLevel::Novice, 2)));
-    QVERIFY(log.flush(folder));
+    QVERIFY(log.add(folder, answer(u"たろう"_qs, u"かぼちゃ"_qs, Body, Body, QuizLevel::Novice, 2)));
+    QVERIFY(log.flush());
     QCOMPARE(log.pendingCount(), 0);
     const AnswerLogData data = parseAnswerLog(readAll(QDir(folder).filePath(u"Nibnib-answers.csv"_qs)));
     QCOMPARE(data.skippedLines, 0);
@@ -214,15 +215,15 @@ void AnswerLogTest::lockedLogWaitsForTheNextTry()
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs);
     AnswerLog log;
-    QVERIFY(log.add(answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
+    QVERIFY(log.add(dir.path(), answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
     {
         const RecordFileLock other(path); // another PC in the middle of its append
         QVERIFY(other.isLocked());
-        QVERIFY(!log.flush(dir.path()));
+        QVERIFY(!log.flush());
         QCOMPARE(log.pendingCount(), 1);
         QVERIFY(!QFile::exists(path));
     }
-    QVERIFY(log.flush(dir.path()));
+    QVERIFY(log.flush());
     QCOMPARE(int(parseAnswerLog(readAll(path)).answers.size()), 1);
 }
 
@@ -381,9 +382,9 @@ void AnswerLogTest::writtenAnswersReadBack()
     QTemporaryDir dir;
     AnswerLog log;
     for (int i = 0; i < names.size(); ++i)
-        QVERIFY(log.add(
-            answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy, QuizLevel::Novice, i)));
-    QVERIFY(log.flush(dir.path()));
+        QVERIFY(log.add(dir.path(), answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy,
+                                           QuizLevel::Novice, i)));
+    QVERIFY(log.flush());
     const AnswerLogRead read = readAnswerLog(dir.path());
     QCOMPARE(read.status, AnswerLogStatus::Ok);
     QCOMPARE(read.data.skippedLines, 0);

@@ -33,13 +33,13 @@ int main(int argc, char** argv)
                                 QString::number(b),
                                 k % 3 ? right : wrong,
                                 right};
-            if (!log.add(answer))
+            if (!log.add(folder, answer))
                 return 2;
         }
         // A flush that found the log locked for long keeps its answers: try again, as the
         // program does at the next board.
         int tries = 0;
-        while (!log.flush(folder)) {
+        while (!log.flush()) {
             if (++tries == 5)
                 return 2;
         }

@@ -72,7 +72,7 @@ void checkReader(const QByteArray& bytes, const AnswerLogData& data)
         const Answer answer = answerOf(data, a);
         FUZZ_CHECK(answerStamp(answer.time) == a.stamp);
         AnswerLog check;
-        FUZZ_CHECK(check.add(answer));
+        FUZZ_CHECK(check.add(QString(), answer));
         rewritten += answerLogLine(answer);
     }
     const AnswerLogData again = parseAnswerLog(rewritten);
@@ -112,8 +112,8 @@ void checkAppend(const QByteArray& bytes, const AnswerLogData& before)
                        caption,
                        caption};
     AnswerLog log;
-    FUZZ_CHECK(log.add(added));
-    FUZZ_CHECK(log.flush(folder.dir.path()));
+    FUZZ_CHECK(log.add(folder.dir.path(), added));
+    FUZZ_CHECK(log.flush());
     FUZZ_CHECK(log.pendingCount() == 0);
 
     QFile file(path);

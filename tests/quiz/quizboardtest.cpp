@@ -122,6 +122,42 @@ private Q_SLOTS:
         QCOMPARE(loggedAnswers(folder, QuizLevel::Advanced), QStringList{u"きぬさや>5>1"_qs});
     }
 
+    // Answers that could not be written in one class's folder never go into the log of the folder
+    // chosen next: they wait for their own folder and go there once it takes them.
+    void answersStayWithTheirFolder()
+    {
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        const QString first = pupil->folder.path();
+        const QString firstLog = QDir(first).filePath(QStringLiteral("Nibnib-answers.csv"));
+        QVERIFY(QDir(first).mkdir(QStringLiteral("Nibnib-answers.csv"))); // no log can be written here
+        c.deal(QuizLevel::Advanced);
+        c.pickUp(QuizLevel::Advanced, 1); // きぬさや (カロチン) on ビタミンC spoils the board
+        c.putDown(QuizLevel::Advanced, 0);
+        QCOMPARE(c.pendingAnswers().pendingCount(), 1);
+
+        // The teacher chooses another class's folder, and a pupil there answers.
+        QTemporaryDir other;
+        writeBytes(QDir(other.path()).filePath(QStringLiteral("Nibnib.ini")),
+                   MenuHeader + cp932(QStringLiteral("太郎;0;;;;;\r\n")));
+        c.chooseFolder(other.path());
+        c.ensureRecordFiles();
+        c.signIn(QStringLiteral("太郎"));
+        c.pickUp(QuizLevel::Advanced, 1);
+        c.putDown(QuizLevel::Advanced, 0);
+        const AnswerLogRead otherLog = readAnswerLog(other.path());
+        QCOMPARE(otherLog.data.pupils, QStringList{QStringLiteral("太郎")});
+        QCOMPARE(int(otherLog.data.answers.size()), 1);
+        QCOMPARE(c.pendingAnswers().pendingFolders(), QStringList{first});
+
+        // The first folder takes its log again: its answer goes there at the next flush.
+        QVERIFY(QDir(firstLog).removeRecursively());
+        c.finishQuiz(QuizLevel::Advanced);
+        QCOMPARE(c.pendingAnswers().pendingCount(), 0);
+        QCOMPARE(loggedAnswers(first, QuizLevel::Advanced), QStringList{u"きぬさや>0>1"_qs});
+        QCOMPARE(int(readAnswerLog(other.path()).data.answers.size()), 1);
+    }
+
     // Nobody signed in, or no record files in the folder: nothing is logged.
     void noLogWithoutAPupilOrRecords()
     {

@@ -2,8 +2,13 @@
 
 #include "catalogue/nutrientgroups.h"
 #include "classlog/csvtext.h"
+#include "classlog/logappend.h"
+#include "records/folderaccess.h"
 #include "records/recordfileio.h"
+#include "records/recordfilelock.h"
 
+#include <algorithm>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -58,7 +63,7 @@ QByteArray answerLogLine(const Answer& answer)
                       answer.chosen, answer.right});
 }
 
-bool AnswerLog::add(const Answer& answer)
+bool AnswerLog::add(const QString& folder, const Answer& answer)
 {
     const QDate date = answer.time.toLocalTime().date();
     if (!answer.time.isValid() || date.year() < 1 || date.year() > 9999)
@@ -68,22 +73,66 @@ bool AnswerLog::add(const Answer& answer)
     const QStringList& captions = targetCaptions(answer.level);
     if (!captions.contains(answer.chosen) || !captions.contains(answer.right))
         return false;
-    m_pending.append(answer);
+    const auto kept = std::find_if(m_pending.begin(), m_pending.end(),
+                                   [&](const Pending& p) { return p.folder == folder; });
+    if (kept != m_pending.end())
+        kept->answers.append(answer);
+    else
+        m_pending.append({folder, {answer}});
     return true;
 }
 
-bool AnswerLog::flush(const QString& folder)
+qsizetype AnswerLog::pendingCount() const
 {
-    if (m_pending.isEmpty())
-        return true;
+    qsizetype count = 0;
+    for (const Pending& p : m_pending)
+        count += p.answers.size();
+    return count;
+}
+
+QStringList AnswerLog::pendingFolders() const
+{
+    QStringList folders;
+    for (const Pending& p : m_pending)
+        folders.append(p.folder);
+    return folders;
+}
+
+QList<Answer> AnswerLog::pending(const QString& folder) const
+{
+    for (const Pending& p : m_pending) {
+        if (p.folder == folder)
+            return p.answers;
+    }
+    return {};
+}
+
+namespace {
+
+// How long an append waits for the programs appending before it.
+constexpr int LogLockWaitMs = 4000;
+
+// Appends the answers' lines to the log in the folder. False when nothing was written.
+bool append(const QString& folder, const QList<Answer>& answers)
+{
     const QString path = QDir(folder).filePath(answerLogFileName());
-    const RecordFileLock lock(path);
-    if (!lock.isLocked())
+    // Nothing is waited for where the log can never be written.
+    if (standsInTheWay(path))
         return false;
-    QFile file(path);
-    // Unbuffered: the lines go to the file in one write.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+    // The lock file keeps out the programs that know no other lock; the lock on the log keeps
+    // out the ones that could not have the lock file.
+    const RecordFileLock lockFile(path);
+    if (lockFile.state() == RecordFileLock::State::Held)
         return false;
+    LogAppend log(path);
+    if (log.opened() != LogAppend::Opened::Yes)
+        return false;
+    const LogAppend::Lock lock = log.lock(QDeadlineTimer(LogLockWaitMs));
+    if (lock == LogAppend::Lock::Busy)
+        return false;
+    // A partial append is taken back only while no other program can be appending after it.
+    const bool alone = lockFile.isLocked() || lock == LogAppend::Lock::Held;
+    QFile& file = log.file();
     const qint64 size = file.size();
     QByteArray bytes;
     if (size == 0) {
@@ -95,20 +144,34 @@ bool AnswerLog::flush(const QString& folder)
         if (size < 2 || end[0] != '\r' || end[1] != '\n')
             bytes = "\r\n";
     }
-    for (const Answer& answer : std::as_const(m_pending))
+    for (const Answer& answer : answers)
         bytes += answerLogLine(answer);
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         // Take back a partial append, so that the retry does not write its lines twice.
-        if (file.size() != size)
+        if (alone && file.size() != size)
             file.resize(size);
         return false;
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!log.close())
         return false;
-    m_pending.clear();
+    // A new log (or one made before its folder's access was passed on) gets the folder's group
+    // and other access, so that pupils with accounts of their own can all append to it.
+    shareWithFolder(path);
     return true;
+}
+
+} // namespace
+
+bool AnswerLog::flush()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (append(it->folder, it->answers))
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+    return m_pending.isEmpty();
 }
 
 } // namespace nibnib

@@ -6,7 +6,8 @@
 // right one. UTF-8 with a byte order mark, CR LF, quoted as a spreadsheet expects.
 //
 // Answers are kept in memory and appended in one go, under the file's lock, so that a class
-// sharing the folder never interleaves parts of lines and a click never waits for the disk.
+// sharing the folder never interleaves parts of lines and a click never waits for the disk. An
+// answer belongs to the folder it was given in: it is written there or nowhere.
 
 #include "quiz/quizboard.h"
 
@@ -46,28 +47,43 @@ QString answerLogTime(const QDateTime& time);
 // The answer's line, ending in CR LF.
 QByteArray answerLogLine(const Answer& answer);
 
-// The answers given since the last successful flush.
+// The answers given and not yet written, each kept for the log of the folder it was given in.
 class AnswerLog
 {
 public:
-    // Keeps the answer for the next flush. False (and nothing kept) when it could not be read
-    // back: no valid time, no name or food, or a caption that is not one of its level's targets.
-    bool add(const Answer& answer);
-    qsizetype pendingCount() const { return m_pending.size(); }
-    const QList<Answer>& pending() const { return m_pending; }
+    // Keeps the answer for the log in this folder (the one whose record files the pupil signed in
+    // with). False (and nothing kept) when it could not be read back: no valid time, no name or
+    // food, or a caption that is not one of its level's targets.
+    bool add(const QString& folder, const Answer& answer);
+    qsizetype pendingCount() const;
+    // The folders with answers waiting, in the order their first answer was given.
+    QStringList pendingFolders() const;
+    // The answers waiting for this folder's log.
+    QList<Answer> pending(const QString& folder) const;
 
-    // Appends every pending answer to the log in this folder, in one write under the log's lock
-    // ("Nibnib-answers.csv.lock"), creating the file with its header when there is none. The
-    // caller passes only the folder where the two record files are kept, so the log never
-    // appears anywhere else. When the file does not end with CR LF (a program stopped in the
-    // middle of an append), the append starts with CR LF, so that the torn line stays a line of
-    // its own and readers skip it. True with nothing pending. False when the lock or the write
-    // failed: the answers stay pending for the next try, and bytes this call wrote are taken back
-    // where the file allows it.
-    bool flush(const QString& folder);
+    // Appends each folder's pending answers to the log in that folder and nowhere else, in one
+    // write, creating the file with its header when there is none. The appends of the programs
+    // sharing a folder never interleave: each holds the log's lock file
+    // ("Nibnib-answers.csv.lock") and the operating system's lock on the log itself. Where the
+    // folder lets no lock file be had (files may be changed but not made there, or another
+    // account's lock was left behind where only its owner may remove it) or something else stands
+    // where the lock file belongs, the lock on the log alone serves, or none where the file system
+    // keeps no locks: the lines still go in one append. A log path where something other than a
+    // regular file stands is never opened, and a flush there costs no wait. When the file does not
+    // end with CR LF (a program stopped in the middle of an append), the append starts with CR LF,
+    // so that the torn line stays a line of its own and readers skip it. A folder whose answers
+    // could not be written (another program held the log all the while, the write failed, the
+    // folder is gone) keeps them for the next flush; bytes this call wrote are taken back where
+    // the file allows it. True when nothing is left pending.
+    bool flush();
 
 private:
-    QList<Answer> m_pending;
+    struct Pending
+    {
+        QString folder;
+        QList<Answer> answers;
+    };
+    QList<Pending> m_pending;
 };
 
 } // namespace nibnib

@@ -105,10 +105,11 @@ public:
     // The finish button: a new board, and back to the introduction with the other pages open.
     void finishQuiz(QuizLevel level);
     // The answers given since they were last written go into the answer log of the data folder
-    // (only where the record files are kept). Done when a board is cleared or spoiled, at the
-    // finish button, at another sign-in, at a change of folder and when the program closes; a
-    // failed write keeps them for the next time and tells no pupil.
-    void writeAnswerLog();
+    // they were given in (answers are kept only where the record files are kept), never into
+    // another. Done when a board is cleared or spoiled, at the finish button, at another sign-in,
+    // at a change of folder and when the program closes; a failed write keeps them for the next
+    // time and tells no pupil. True when no answer is left unwritten.
+    bool writeAnswerLog();
     // The answers not yet in the answer log.
     const AnswerLog& pendingAnswers() const { return m_answers; }
 

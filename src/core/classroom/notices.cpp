@@ -48,6 +48,10 @@ QString noticeText(Notice notice)
     case Notice::RecordsWereUtf8:
         return QStringLiteral("きろくのファイルがUTF-8で保存されていました。\n"
                               "つぎに保存するときに、もとの形式（シフトJIS）にもどします。");
+    case Notice::AnswersNotWritten:
+        return QStringLiteral("答えのきろくを保存できませんでした。\n"
+                              "さいごのほうの答えは、答えのきろくに残りません。\n"
+                              "先生にフォルダーをたしかめてもらってください。");
     }
     return {};
 }

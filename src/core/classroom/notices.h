@@ -16,6 +16,7 @@ enum class Notice {
     FolderNotUsable,     // the chosen data folder cannot be opened
     RecordsTooLarge,     // the menu record file is far larger than any class's records
     RecordsWereUtf8,     // the menu record file was UTF-8; the next save writes it as CP932
+    AnswersNotWritten,   // the program closes with answers the answer log could not take
 };
 
 QString noticeTitle(Notice notice);

@@ -148,14 +148,13 @@ void Classroom::noteAnswer(QuizLevel level, int food, int target)
     answer.food = answered->name.toString();
     answer.chosen = captions.at(target);
     answer.right = captions.at(right);
-    m_answers.add(answer);
+    m_answers.add(m_records.folder(), answer);
 }
 
-void Classroom::writeAnswerLog()
+bool Classroom::writeAnswerLog()
 {
-    if (m_answers.pendingCount() == 0 || !recordsKept())
-        return;
-    m_answers.flush(m_records.folder());
+    // Each answer goes to the folder it was given in, whichever folder is chosen now.
+    return m_answers.flush();
 }
 
 void Classroom::putBack(QuizLevel level)

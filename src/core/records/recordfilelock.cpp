@@ -36,14 +36,6 @@ constexpr qint64 LeftoverMs = 1000;
 constexpr int RemovalLockLevels = 4;
 constexpr QLatin1StringView RemovalSuffix(".rmlock");
 
-// Something other than a regular file where a lock file belongs (a FIFO, a link, a folder):
-// reading it could block or never end, so it is never opened.
-bool standsInTheWay(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || (info.exists() && !info.isFile());
-}
-
 enum class Owner
 {
     Unknown, // no details, or a program on another machine
@@ -189,6 +181,12 @@ bool refusedBefore(const QString& path)
 
 } // namespace
 
+bool standsInTheWay(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || (info.exists() && !info.isFile());
+}
+
 RecordFileLock::RecordFileLock(const QString& recordPath)
     : m_lock(std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock")))
 {
@@ -206,6 +204,10 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
             return;
         case Attempt::Unavailable:
             m_state = State::Unavailable;
+            return;
+        case Attempt::Obstructed:
+            // It stays there however long one waits.
+            m_state = State::Obstructed;
             return;
         case Attempt::TryAgainNow:
             if (deadline.hasExpired())
@@ -228,7 +230,7 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     const QString path = m_lock->fileName();
     // Checked before QLockFile looks: it would read whatever stands there to find its owner.
     if (standsInTheWay(path) || !clearRemovalLocks(path))
-        return Attempt::Held;
+        return Attempt::Obstructed;
     // QLockFile would try to break it again.
     if (refusedBefore(path))
         return Attempt::Unavailable;

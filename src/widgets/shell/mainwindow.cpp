@@ -250,10 +250,24 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The answers not yet in the answer log are written before the program ends.
-    m_classroom.writeAnswerLog();
+    // The answers not yet in the answer log are written before the program ends: this is their
+    // last chance.
+    if (!m_classroom.writeAnswerLog()) {
+        const AnswerLog& left = m_classroom.pendingAnswers();
+        qWarning("%s", qPrintable(QStringLiteral("答えのきろくに書けなかった答え: %1 (%2)")
+                                      .arg(left.pendingCount())
+                                      .arg(left.pendingFolders().join(QStringLiteral(", ")))));
+        if (!m_shuttingDown)
+            showNotice(int(Notice::AnswersNotWritten));
+    }
     Form_Unload();
     event->accept();
+}
+
+void MainWindow::closeForShutdown()
+{
+    m_shuttingDown = true;
+    close();
 }
 
 void MainWindow::Form_Unload()

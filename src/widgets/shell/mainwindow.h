@@ -26,6 +26,9 @@ public:
 
     Classroom& classroom() { return m_classroom; }
     QTabWidget* tabs() const { return m_tabs; }
+    // The system ends the program (shutdown, log-out): closes as the pupil's close does, writing
+    // what is pending, and shows no notice that would wait for someone to answer it.
+    void closeForShutdown();
 
 public Q_SLOTS:
     void mnuFileExit_Click();
@@ -56,6 +59,7 @@ private:
     std::array<QAction*, 4> m_zoomItems{};
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
+    bool m_shuttingDown = false;
     QList<int> m_waitingNotices;
 };
 

@@ -5,6 +5,7 @@
 #include "pictures.h"
 #include "shell/mainwindow.h"
 #include "shell/shellwindows.h"
+#include "shell/terminationsignals.h"
 #include "shell/zoom.h"
 
 #include <QApplication>
@@ -84,6 +85,18 @@ Program StartUp()
     if (program.mainWindow)
         program.mainWindow->show();
     return program;
+}
+
+int runProgram(const std::function<void(Program&)>& started)
+{
+    Program program = StartUp();
+    if (!program.mainWindow)
+        return 1;
+    MainWindow* window = program.mainWindow.get();
+    closeOnTerminationSignals(window, [window] { window->closeForShutdown(); });
+    if (started)
+        started(program);
+    return QApplication::exec();
 }
 
 } // namespace nibnib
