@@ -15,6 +15,8 @@
 //         sticky        a folder anyone may add to but only owners remove from (1777), holding
 //                       Aki's record files and the locks Aki's program left behind when it
 //                       stopped: Aki's programs break them, Ben's may not
+//         sticky-kaz    the same, with the locks left behind by Kaz (uid 65532), whose
+//                       program never runs here: nobody may remove them
 //       With --accounts 2 (root only) the PCs run as Aki (uid 65533) and Ben (65534) in turn,
 //       with umask 022. With --kills K, K times a PC is killed (SIGKILL) at a random moment and
 //       its pupil signs in again on a new one for the rest of the time. A notice ("not saved")
@@ -271,6 +273,7 @@ struct Account
 };
 const Account Aki{65533, 65533};
 const Account Ben{65534, 65534};
+const Account Kaz{65532, 65532};
 
 bool setOwner(const QString& path, Account account, mode_t mode)
 {
@@ -313,18 +316,20 @@ QString makeSharedFolder(const QString& parent, const QString& kind, bool twoAcc
         const QString path = QDir(folder).filePath(files.at(i));
         if (!writeFile(path, contents.at(i)))
             return {};
-        if (kind == QLatin1String("sticky")) {
-            // Aki's program stopped in the middle of its saves, long ago.
+        if (kind.startsWith(QLatin1String("sticky"))) {
+            // Aki's (or Kaz's) program stopped in the middle of its saves, long ago.
             const QString lock = path + QStringLiteral(".lock");
-            if (!writeFile(lock, goneOwner()) || !setOwner(path, Aki, 0666) || !setOwner(lock, Aki, 0644))
+            const Account stopped = kind == QLatin1String("sticky-kaz") ? Kaz : Aki;
+            if (!writeFile(lock, goneOwner()) || !setOwner(path, Aki, 0666) || !setOwner(lock, stopped, 0644))
                 return {};
         } else if (!(root ? setOwner(path, Account{}, 0666)
                           : QFile::setPermissions(path, QFileDevice::Permissions(0x6666)))) {
             return {};
         }
     }
-    return chmod(folderName.constData(), kind == QLatin1String("sticky") ? 01777 : 0555) == 0 ? folder
-                                                                                              : QString();
+    return chmod(folderName.constData(), kind.startsWith(QLatin1String("sticky")) ? 01777 : 0555) == 0
+               ? folder
+               : QString();
 }
 
 // This program where the pupils' accounts may start it.
@@ -340,7 +345,7 @@ QString programFor(QTemporaryDir& open)
 int runClass(int processes, int seconds, QString folder, const QString& kind, int accountCount, int kills)
 {
     const bool root = geteuid() == 0;
-    if ((accountCount > 1 || kind == QLatin1String("sticky")) && !root) {
+    if ((accountCount > 1 || kind.startsWith(QLatin1String("sticky"))) && !root) {
         std::printf("skipped: the %s folder on %d accounts needs root\n", kind.toUtf8().constData(),
                     accountCount);
         return 77;
@@ -616,12 +621,12 @@ int main(int argc, char** argv)
             kills = args.at(i + 1).toInt();
     }
     const QStringList kinds{QStringLiteral("ordinary"), QStringLiteral("changes-only"),
-                            QStringLiteral("sticky")};
+                            QStringLiteral("sticky"), QStringLiteral("sticky-kaz")};
     if (processes < 1 || processes > MaxPupilRow || seconds < 0 || !kinds.contains(kind) || accounts < 1 ||
         accounts > 2 || kills < 0) {
         std::fprintf(stderr,
                      "usage: %s [--processes 1..100] [--seconds S] [--folder DIR] "
-                     "[--kind ordinary|changes-only|sticky] [--accounts 1|2] [--kills K]\n",
+                     "[--kind ordinary|changes-only|sticky|sticky-kaz] [--accounts 1|2] [--kills K]\n",
                      argv[0]);
         return 64;
     }
