@@ -5,6 +5,7 @@
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
 #include "records/recordfileio_p.h"
+#include "records/recordfileoslock.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void fullDisk();
     void renameRefusedWritesInPlace();
     void heldLockStopsSave();
+    void fileLockFollowsTheFileNotTheName();
+    void fileMadeWithoutLockNeverReplacesOne();
     void staleLockIsBroken_data();
     void staleLockIsBroken();
     void leftoverRemovalLocks_data();
@@ -945,6 +948,57 @@ void RecordFilesTest::missingFileWrittenWhole()
     c.ensureRecordFiles();
     signIn(*p, TaroName);
     QCOMPARE(readBytes(QDir(other.path()).filePath(u"Nibnib.ini"_qs)), H + Taro + ";0;;;;;\r\n");
+}
+
+void RecordFilesTest::fileLockFollowsTheFileNotTheName()
+{
+    // What saves without a lock file rely on. The lock belongs to one open of the file, so two
+    // saves of one program exclude each other too. A save that replaces the file whole puts a
+    // new file under the name, which the old file's lock does not cover: a program that waited
+    // on the old file sees that the name leads elsewhere now, and locks the new file.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    writeBytes(path, H);
+    RecordFileOsLock first;
+    QVERIFY(first.open(path));
+    QCOMPARE(first.tryLock(), RecordFileOsLock::Try::Locked);
+    QVERIFY(first.stillAt(path));
+    RecordFileOsLock waiting;
+    QVERIFY(waiting.open(path));
+    QCOMPARE(waiting.tryLock(), RecordFileOsLock::Try::Busy);
+
+    const QByteArray saved = H + Taro + ";1;;;;;\r\n";
+    QVERIFY(writeRecordFile(path, saved));
+    QVERIFY(!first.stillAt(path));
+    QCOMPARE(waiting.tryLock(), RecordFileOsLock::Try::Busy);
+    QVERIFY(!waiting.stillAt(path));
+    RecordFileOsLock anew;
+    QVERIFY(anew.open(path));
+    QCOMPARE(anew.tryLock(), RecordFileOsLock::Try::Locked);
+    QVERIFY(anew.stillAt(path));
+    QFile held;
+    QVERIFY(anew.openFile(held));
+    QCOMPARE(readOpenRecordFile(held).bytes, saved);
+
+    // Nothing but a regular file that is there is opened.
+    RecordFileOsLock none;
+    QVERIFY(!none.open(QDir(dir.path()).filePath(u"missing.ini"_qs)));
+    QVERIFY(!none.open(dir.path()));
+    QCOMPARE(none.tryLock(), RecordFileOsLock::Try::Failed);
+}
+
+void RecordFilesTest::fileMadeWithoutLockNeverReplacesOne()
+{
+    // Where no lock file can be had, two programs may both find a record file missing: the one
+    // that makes it second must not replace the file (and the pupil) the first one made.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
+    QVERIFY(createRecordFile(path, H));
+    QCOMPARE(readBytes(path), H);
+    writeBytes(path, H + Taro + ";1;;;;;\r\n");
+    QVERIFY(!createRecordFile(path, H));
+    QCOMPARE(readBytes(path), H + Taro + ";1;;;;;\r\n");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Nibnib.ini"_qs});
 }
 
 QTEST_GUILESS_MAIN(RecordFilesTest)

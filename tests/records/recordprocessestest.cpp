@@ -1,6 +1,7 @@
 // Several programs saving into one shared data folder at once, and programs killed in the
 // middle of a save: no pupil is lost or doubled and the file is always whole.
 #include "classroom/notices.h"
+#include "records/cp932.h"
 #include "records/menurecordfile.h"
 #include "support/testsupport.h"
 
@@ -72,9 +73,9 @@ constexpr bool AddressSanitizer = true;
 constexpr bool AddressSanitizer = false;
 #endif
 
-DriverRun runDriver(const QStringList& arguments, Account account = Own)
+// The driver as the account would start it, with the usual umask 022 and at most 1 GB of memory.
+void prepareDriver(QProcess& process, Account account)
 {
-    QProcess process;
     if (AddressSanitizer) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
@@ -93,7 +94,10 @@ DriverRun runDriver(const QStringList& arguments, Account account = Own)
             _exit(120);
     });
     process.setWorkingDirectory(QDir::tempPath());
-    process.start(driverFor(account), arguments);
+}
+
+DriverRun finish(QProcess& process)
+{
     DriverRun run;
     run.finished = process.waitForFinished(60000);
     if (!run.finished) {
@@ -103,6 +107,14 @@ DriverRun runDriver(const QStringList& arguments, Account account = Own)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.errors = process.readAllStandardError();
     return run;
+}
+
+DriverRun runDriver(const QStringList& arguments, Account account = Own)
+{
+    QProcess process;
+    prepareDriver(process, account);
+    process.start(driverFor(account), arguments);
+    return finish(process);
 }
 
 // A folder with exactly these access bits (setgid and sticky bits too), owned by root and group.
@@ -145,6 +157,51 @@ QByteArray noticeLine(Notice notice)
     return "notice " + QByteArray::number(int(notice));
 }
 
+const Account Aki{65533, 65533};
+const Account Ben{65534, 65534};
+// An account that runs no program here, whose lock nobody may remove.
+const Account Kaz{65532, 65532};
+
+bool setOwner(const QString& path, Account account, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return chown(name.constData(), account.uid, account.gid) == 0 && chmod(name.constData(), mode) == 0;
+}
+
+// A shared folder where no lock file can be had, with the record files in it:
+// "changes only": root's folder 0555 holding record files anyone may change (0666);
+// "sticky, Kaz": a folder anyone may add to but only owners remove from (1777), holding Aki's
+// record files (0666) and a lock left behind (0644) by Kaz's program, which nobody here may
+// remove;
+// "Aki's folder": Aki's (0755), where Aki's programs make lock files and Ben's cannot, holding
+// record files anyone may change.
+QString folderWithoutLockFile(const QString& parent, const QString& kind, const QByteArray& records)
+{
+    const QString folder = makeFolder(parent, "share", 0755);
+    if (folder.isEmpty())
+        return {};
+    const QString ini = QDir(folder).filePath(QStringLiteral("Nibnib.ini"));
+    const QString dat = QDir(folder).filePath(QStringLiteral("Nibnib.dat"));
+    writeBytes(ini, records);
+    writeBytes(dat, encodeCp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (kind == QLatin1String("Aki's folder"))
+        return setOwner(ini, Aki, 0666) && setOwner(dat, Aki, 0666) && setOwner(folder, Aki, 0755)
+                   ? folder
+                   : QString();
+    if (!kind.startsWith(QLatin1String("sticky"))) {
+        if (!setOwner(ini, Account{0, 0}, 0666) || !setOwner(dat, Account{0, 0}, 0666))
+            return {};
+        return chmod(folderName.constData(), 0555) == 0 ? folder : QString();
+    }
+    const QString lock = ini + QStringLiteral(".lock");
+    writeBytes(lock, lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
+                               QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()));
+    if (!setOwner(ini, Aki, 0666) || !setOwner(dat, Aki, 0666) || !setOwner(lock, Kaz, 0644))
+        return {};
+    return chmod(folderName.constData(), 01777) == 0 ? folder : QString();
+}
+
 // The test's folders are reached by the other accounts.
 bool openToAll(const QTemporaryDir& dir)
 {
@@ -167,6 +224,10 @@ private Q_SLOTS:
     void crashedLockOfAnotherAccount_data();
     void crashedLockOfAnotherAccount();
     void folderWhereFilesMayOnlyBeChanged();
+    void newPupilsAtOneMomentWithoutLockFile_data();
+    void newPupilsAtOneMomentWithoutLockFile();
+    void saveWithoutAnyLockIsTold_data();
+    void saveWithoutAnyLockIsTold();
 };
 
 void RecordProcessesTest::concurrentNewPupils()
@@ -415,6 +476,111 @@ void RecordProcessesTest::folderWhereFilesMayOnlyBeChanged()
     QCOMPARE(readBytes(path), H + Keeper + "ben;2;;;;;\r\n");
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{u"Nibnib.ini"_qs});
+}
+
+void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("changes only") << u"changes only"_qs;
+    QTest::newRow("sticky, Kaz's lock left behind") << u"sticky, Kaz"_qs;
+    // Aki's programs hold lock files while Ben's cannot have any: both must take turns.
+    QTest::newRow("Aki's folder, Ben may only change files") << u"Aki's folder"_qs;
+}
+
+void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
+{
+    // A class presses the sign-in button together, on two accounts, in a folder where no lock
+    // file can be had; then each PC saves a few better runs (a pupil told to wait tries again, as
+    // the notice asks). Every pupil is kept, and no best run a PC was told is saved is lowered by
+    // another PC's save.
+    if (geteuid() != 0)
+        QSKIP("needs root to act as the pupils' accounts");
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(openToAll(dir));
+    const QString folder = folderWithoutLockFile(dir.path(), kind, H + Keeper);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+
+    constexpr int Pcs = 30;
+    constexpr int Saves = 4;
+    // The moment leaves time for every program to start and read the records first.
+    const QString moment = QString::number(QDateTime::currentMSecsSinceEpoch() + 5000);
+    std::vector<std::unique_ptr<QProcess>> pcs;
+    QStringList names;
+    for (int i = 0; i < Pcs; ++i) {
+        names.append(u"せいと%1"_qs.arg(i, 2, 10, QLatin1Char('0')));
+        const Account account = i % 2 ? Ben : Aki;
+        auto process = std::make_unique<QProcess>();
+        prepareDriver(*process, account);
+        process->start(driverFor(account),
+                       {u"saves"_qs, folder, names.last(), QString::number(Saves), moment});
+        pcs.push_back(std::move(process));
+    }
+    for (int i = 0; i < Pcs; ++i) {
+        const DriverRun run = finish(*pcs[size_t(i)]);
+        QVERIFY2(run.exitCode == 0, qPrintable(u"%1 ended with %2: %3"_qs.arg(names.at(i))
+                                                   .arg(run.exitCode)
+                                                   .arg(QString::fromUtf8(run.errors))));
+    }
+
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(bytes.startsWith(QByteArray(H + Keeper)));
+    const MenuRecordFile file = parseMenuRecordFile(bytes);
+    QStringList kept;
+    for (int row = 2; row < file.rowCount; ++row) {
+        kept.append(file.rows[row][0]);
+        QCOMPARE(file.rows[row][1], QString::number(Saves));
+    }
+    kept.sort();
+    QCOMPARE(kept, names);
+}
+
+void RecordProcessesTest::saveWithoutAnyLockIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("holder");
+    QTest::addColumn<int>("notice");
+    // Aki's program keeps the record file locked for longer than any save takes.
+    QTest::newRow("file locked for the whole wait") << u"changes only"_qs << true << int(Notice::RecordBusy);
+    // Ben may replace his own file in this folder, but not open it for writing: nothing could
+    // keep another program from saving at the same time.
+    QTest::newRow("file that cannot be opened for writing")
+        << u"sticky, Kaz"_qs << false << int(Notice::RecordNotSaved);
+}
+
+void RecordProcessesTest::saveWithoutAnyLockIsTold()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to act as the pupils' accounts");
+    QFETCH(QString, kind);
+    QFETCH(bool, holder);
+    QFETCH(int, notice);
+    QTemporaryDir dir;
+    QVERIFY(openToAll(dir));
+    const QString folder = folderWithoutLockFile(dir.path(), kind, H + Keeper);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(u"Nibnib.ini"_qs);
+    if (!holder)
+        QVERIFY(setOwner(path, Ben, 0444));
+
+    QProcess holding;
+    if (holder) {
+        prepareDriver(holding, Aki);
+        holding.start(driverFor(Aki), {u"hold"_qs, folder, u"Nibnib.ini"_qs});
+        while (!holding.canReadLine())
+            QVERIFY2(holding.waitForReadyRead(15000), "the holder did not start");
+        QCOMPARE(holding.readLine().trimmed(), QByteArray("held"));
+    }
+    // Ben's new pupil signs in: the record is not stored, and the pupil hears so.
+    const DriverRun run = runDriver({u"saves"_qs, folder, u"ben"_qs, u"1"_qs}, Ben);
+    if (holder) {
+        holding.closeWriteChannel();
+        QVERIFY(holding.waitForFinished(15000));
+    }
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.errors.contains(noticeLine(Notice(notice))), run.errors.constData());
+    QCOMPARE(readBytes(path), H + Keeper);
 }
 
 QTEST_GUILESS_MAIN(RecordProcessesTest)

@@ -4,6 +4,7 @@
 #include "classroom/classroom.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
+#include "records/recordfileguard.h"
 #include "records/recordfileio.h"
 #include "records/recordpaths.h"
 
@@ -19,10 +20,9 @@ namespace {
 // large): then it is never written.
 using StreakFields = std::array<std::array<QString, 3>, 3>;
 
-bool readChampion(Champion& champion, StreakFields& fields, const QString& path)
+bool readChampion(Champion& champion, StreakFields& fields, const RecordFileBytes& file)
 {
     champion = Champion{};
-    const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
     if (file.status != ReadStatus::Ok)
         return false;
     const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
@@ -48,18 +48,18 @@ void refreshChampion(Champion& champion, StreakFields& fields, const QString& pa
 {
     if (!FileExists(path))
         return; // nothing is created here
-    if (!readChampion(champion, fields, path) || best <= champion.run)
+    if (!readChampion(champion, fields, readRecordFile(path, StreakFileMaxBytes)) || best <= champion.run)
         return; // an equal run does not take the record
     if (pupilName.isEmpty())
         return; // nobody is signed in: the run is nobody's record
-    const RecordFileLock lock(path);
-    if (lock.heldElsewhere())
-        return; // another program may be writing a higher record
-    if (!readChampion(champion, fields, path) || best <= champion.run)
+    RecordFileGuard guard(path);
+    if (!guard.isHeld())
+        return; // another program may be writing a higher record, or nothing guards a write
+    if (!readChampion(champion, fields, guard.read(StreakFileMaxBytes)) || best <= champion.run)
         return;
     bool encoded = false;
     const QByteArray bytes = encodeCp932(streakFileText(pupilName, best), &encoded);
-    if (!encoded || !writeRecordFile(path, bytes))
+    if (!encoded || !guard.write(bytes))
         return;
     champion.name = pupilName;
     champion.run = best;

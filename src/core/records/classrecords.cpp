@@ -2,6 +2,7 @@
 #include "classrecords.h"
 
 #include "records/cp932.h"
+#include "records/recordfileguard.h"
 #include "records/recordfileio.h"
 #include "records/recordpaths.h"
 
@@ -19,17 +20,20 @@ QByteArray newStreakFile()
 }
 
 // Creates a record file with these contents unless one is there already. Runs under the file's
-// lock, so a file that another program created a moment ago is left as it is.
+// locks, so a file that another program created a moment ago is left as it is; where no lock
+// file can be had, the file is made only under a name no other file has taken meanwhile.
 bool createIfAbsent(const QString& path, const QByteArray& contents)
 {
     if (FileExists(path))
         return true;
-    const RecordFileLock lock(path);
-    if (lock.heldElsewhere())
+    RecordFileGuard guard(path);
+    if (guard.isBusy())
         return false;
     if (QFileInfo::exists(path))
         return true;
-    return writeRecordFile(path, contents);
+    if (guard.holdsLockFile())
+        return guard.write(contents);
+    return createRecordFile(path, contents) || QFileInfo::exists(path);
 }
 
 } // namespace
@@ -173,19 +177,21 @@ ClassRecords::Stored ClassRecords::keepHere(const PupilRecord& record, bool sign
 ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool signingIn)
 {
     const QString path = menuFilePath();
-    // Where no lock file can be made at all (a folder where files may be changed but not
-    // created), the save goes ahead without one and writes the file in place.
-    const RecordFileLock lock(path);
-    if (lock.heldElsewhere()) {
+    // Where no lock file can be made (a folder where files may be changed but not created, or
+    // one that keeps a lock left behind that nobody here may remove), the file's own lock
+    // guards the save, which then writes the file in place. Where not even that can be had,
+    // the record is not stored, and the pupil is told so.
+    RecordFileGuard guard(path);
+    if (!guard.isHeld()) {
         Stored stored = keepHere(record, signingIn);
         if (stored.result != Store::Full)
-            stored.result = Store::Busy;
+            stored.result = guard.isBusy() ? Store::Busy : Store::NotStored;
         return stored;
     }
-    const RecordFileBytes read = readRecordFile(path);
-    // Without a lock only a file that is there can be written (in place); a folder that is gone
-    // or refuses new files keeps the record here.
-    if (!lock.isLocked() && read.status == ReadStatus::Missing)
+    const RecordFileBytes read = guard.read();
+    // Without the lock file only a file that is there can be written (in place); a file gone
+    // meanwhile keeps the record here.
+    if (!guard.holdsLockFile() && read.status == ReadStatus::Missing)
         return keepHere(record, signingIn);
     Stored stored;
     if (read.status == ReadStatus::Unreadable) {
@@ -213,7 +219,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
         }
     }
     QByteArray bytes;
-    const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && writeRecordFile(path, bytes));
+    const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && guard.write(bytes));
     mirror(file);
     stored.row = at;
     stored.result = written ? Store::Stored : Store::NotStored;
@@ -229,9 +235,9 @@ SaveResult ClassRecords::save()
         // them back.
         if (m_unreadable)
             return {};
-        const RecordFileLock lock(menuFilePath());
-        if (lock.isLocked()) {
-            const RecordFileBytes read = readRecordFile(menuFilePath());
+        RecordFileGuard guard(menuFilePath());
+        if (guard.isHeld()) {
+            const RecordFileBytes read = guard.read();
             if (read.status == ReadStatus::Ok) {
                 mirror(parseMenuRecordFile(read.bytes));
                 m_row = signedInRow();

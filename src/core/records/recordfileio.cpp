@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace nibnib {
 
@@ -40,17 +41,10 @@ bool writeAll(QFile& file, const QByteArray& bytes)
     return file.seek(0) && file.readAll() == bytes;
 }
 
-// The folder refuses a temporary file or the rename, but the record file itself may be
-// writable (a shared folder where pupils may change files but not create them). Writes in
-// place; when that fails, puts the old contents back.
-bool writeInPlace(const QString& path, const QByteArray& bytes)
+// Writes the open file in place; when that fails, puts the old contents back.
+bool writeOpenFileInPlace(QFile& file, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || !info.isWritable())
-        return false;
-    QFile file(path);
-    // Unbuffered, so that nothing of a failed write lingers to be written with the old bytes.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!file.seek(0))
         return false;
     const QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -60,6 +54,20 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
     file.unsetError();
     writeAll(file, old);
     return false;
+}
+
+// The folder refuses a temporary file or the rename, but the record file itself may be
+// writable (a shared folder where pupils may change files but not create them).
+bool writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || !info.isWritable())
+        return false;
+    QFile file(path);
+    // Unbuffered, so that nothing of a failed write lingers to be written with the old bytes.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return false;
+    return writeOpenFileInPlace(file, bytes);
 }
 
 } // namespace
@@ -88,6 +96,17 @@ RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes)
         result.status = ReadStatus::Unreadable;
         return result;
     }
+    return readOpenRecordFile(file, maxBytes);
+}
+
+RecordFileBytes readOpenRecordFile(QFile& file, qint64 maxBytes)
+{
+    RecordFileBytes result;
+    result.tooLarge = file.size() > maxBytes;
+    if (result.tooLarge || !file.seek(0)) {
+        result.status = ReadStatus::Unreadable;
+        return result;
+    }
     // The size may have grown since it was looked at.
     result.bytes = file.read(maxBytes + 1);
     result.tooLarge = result.bytes.size() > maxBytes;
@@ -107,6 +126,32 @@ bool writeRecordFile(const QString& path, const QByteArray& bytes)
         return false;
     // A new file gets this account's default access: the other accounts that may write the
     // folder must be able to write the file too.
+    shareWithFolder(path);
+    return true;
+}
+
+bool writeRecordFile(const QString& path, const QByteArray& bytes, QFile& inPlace)
+{
+    if (!g_atomicReplace(path, bytes) && !writeOpenFileInPlace(inPlace, bytes))
+        return false;
+    shareWithFolder(path);
+    return true;
+}
+
+bool createRecordFile(const QString& path, const QByteArray& bytes)
+{
+    // Written whole beside it first, then given its name, which a rename refuses to take from a
+    // file made there meanwhile.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther) ||
+        file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size())
+        return false;
+    file.close();
+    if (!QFile::rename(file.fileName(), path))
+        return false;
+    file.setAutoRemove(false);
     shareWithFolder(path);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reading and rewriting a record file safely in a folder that a whole class may share: every
-// read-merge-write runs under a lock file beside the record file, and every rewrite replaces the
-// file as a whole (a crash leaves the old or the new file, never a torn one).
+// read-merge-write runs under the file's locks (recordfileguard.h), and every rewrite replaces the
+// file as a whole where the folder allows (a crash leaves the old or the new file, never a torn
+// one).
 
 #include "records/cp932.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include "recordfilelock.h"
+
+class QFile;
 
 namespace nibnib {
 
@@ -34,10 +37,18 @@ inline constexpr qint64 RecordFileMaxBytes = 1024 * 1024;
 // is looked at first, and no more than maxBytes + 1 bytes are read from it. So is a file marked as
 // UTF-16 that is not whole UTF-16 text (see unreadableRecordText).
 RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes = RecordFileMaxBytes);
+// The same for a file that is open for reading already (from its start, whatever its position).
+RecordFileBytes readOpenRecordFile(QFile& file, qint64 maxBytes = RecordFileMaxBytes);
 
 // Replaces the file's contents atomically (a temporary file beside it, then a rename). Where the
 // folder refuses that, falls back to a direct write under the lock. False when nothing could be
 // written; the old contents are then still in place.
 bool writeRecordFile(const QString& path, const QByteArray& bytes);
+// The same, writing in place through `inPlace`, the file at path open for reading and writing.
+bool writeRecordFile(const QString& path, const QByteArray& bytes, QFile& inPlace);
+
+// Makes the file with these contents, whole, unless a file of that name is there already (also
+// one made by another program a moment before). False when it is there or cannot be made.
+bool createRecordFile(const QString& path, const QByteArray& bytes);
 
 } // namespace nibnib

@@ -5,9 +5,12 @@
 #include <optional>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
@@ -21,6 +24,8 @@ namespace {
 constexpr int StaleLockMs = 10000;
 // How long a save waits for another program's save to finish.
 constexpr int LockWaitMs = 4000;
+constexpr qint64 LockPauseFirstMs = 25;
+constexpr qint64 LockPauseLastMs = 5;
 // A lock file is made and filled in one go, and the removal lock beside a lock being broken lives
 // only while that lock is removed: either one this old without a running owner on this machine
 // was left by a program that stopped.
@@ -139,6 +144,41 @@ Removal removeLeftBehind(QLockFile& lock)
                                                                             : Removal::NotNow;
 }
 
+// A lock left behind that the folder refused to let go (another account's, in a folder where only
+// owners remove files) stays as long as nobody with the right comes by. It is remembered by its
+// owner, size and time, so that while that same lock stays, this program's next saves go on at
+// once with the record file's own lock, instead of every program of the class taking turns at
+// the removal lock to be refused again.
+struct Refused
+{
+    uint owner = 0;
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const Refused&) const = default;
+};
+
+Refused refusedAs(const QString& path)
+{
+    const QFileInfo info(path);
+    return {info.ownerId(), info.size(), info.lastModified()};
+}
+
+QMutex g_refusedMutex;
+QHash<QString, Refused> g_refused;
+
+void rememberRefused(const QString& path)
+{
+    const QMutexLocker locker(&g_refusedMutex);
+    g_refused.insert(path, refusedAs(path));
+}
+
+bool refusedBefore(const QString& path)
+{
+    const QMutexLocker locker(&g_refusedMutex);
+    const auto known = g_refused.constFind(path);
+    return known != g_refused.cend() && *known == refusedAs(path);
+}
+
 } // namespace
 
 bool standsInTheWay(const QString& path)
@@ -155,7 +195,8 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
     // (QLockFile::tryLock(timeout) waits ever longer between tries, 1.6 s at the end, and may give
     // up although the lock was free most of the time when a whole class saves at once.)
     const QDeadlineTimer deadline(LockWaitMs);
-    int pauseMs = 5;
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
         switch (attempt()) {
         case Attempt::Locked:
@@ -177,8 +218,10 @@ RecordFileLock::RecordFileLock(const QString& recordPath)
         }
         if (deadline.hasExpired())
             return;
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 50);
+        // The longer this save has waited, the more often it looks (25 ms pauses at first, 5 ms
+        // after 4 s), so that when a whole class saves at once, the saves that came later do not
+        // take the lock from it again and again.
+        QThread::msleep(std::max<qint64>(LockPauseLastMs, LockPauseFirstMs - waited.elapsed() / 200));
     }
 }
 
@@ -188,6 +231,9 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     // Checked before QLockFile looks: it would read whatever stands there to find its owner.
     if (standsInTheWay(path) || !clearRemovalLocks(path))
         return Attempt::Obstructed;
+    // QLockFile would try to break it again.
+    if (refusedBefore(path))
+        return Attempt::Unavailable;
     if (m_lock->tryLock(0)) {
         // Pupils with accounts of their own: whoever may write the folder may break this lock
         // if this program stops before it removes it.
@@ -207,6 +253,7 @@ RecordFileLock::Attempt RecordFileLock::attempt()
     case Removal::Refused:
         // A folder that lets anyone add files but only their owners remove them: the lock
         // left behind stays, and nobody holds it.
+        rememberRefused(path);
         return Attempt::Unavailable;
     case Removal::NotNow:
         break;

@@ -1,0 +1,96 @@
+#include "recordfileguard.h"
+
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace nibnib {
+
+namespace {
+// How long a save waits for another program's save of the file to finish, as for the lock file.
+constexpr int OsLockWaitMs = 4000;
+// The pause between looks at the lock: 10 ms at first, a millisecond less every 100 ms waited.
+constexpr qint64 OsLockFirstPauseMs = 10;
+constexpr qint64 OsLockQuickerEveryMs = 100;
+} // namespace
+
+RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path), m_lockFile(path)
+{
+    if (m_lockFile.heldElsewhere())
+        return;
+    // Taken inside the lock file's section too: a program in the same folder that could not
+    // have the lock file (it may not remove a lock left behind by another account) holds only
+    // this lock.
+    switch (holdFile()) {
+    case Hold::Held:
+        m_osLocked = true;
+        m_state = State::Held;
+        return;
+    case Hold::Busy:
+        m_state = State::Busy;
+        return;
+    case Hold::Missing:
+    case Hold::NotLockable:
+        // With the lock file, a missing file is made anew, and a file this account may replace
+        // but not open for writing is replaced whole, as every program that may write the folder
+        // takes the lock file. Without it, nothing guards a write.
+        m_state = m_lockFile.isLocked() ? State::Held : State::NoLock;
+        return;
+    }
+}
+
+RecordFileGuard::Hold RecordFileGuard::holdFile()
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (!m_osLock.isOpen() && !m_osLock.open(m_path))
+            return QFileInfo::exists(m_path) ? Hold::NotLockable : Hold::Missing;
+        switch (m_osLock.tryLock()) {
+        case RecordFileOsLock::Try::Locked:
+            // A program that replaced the file whole (a rename over it) while this one waited
+            // left the lock on a file that is no longer the record file: the new one is locked.
+            if (m_osLock.stillAt(m_path))
+                return Hold::Held;
+            m_osLock.close();
+            if (waited.hasExpired(OsLockWaitMs))
+                return Hold::Busy;
+            continue;
+        case RecordFileOsLock::Try::Failed:
+            m_osLock.close();
+            return Hold::NotLockable;
+        case RecordFileOsLock::Try::Busy:
+            break;
+        }
+        if (waited.hasExpired(OsLockWaitMs)) {
+            m_osLock.close();
+            return Hold::Busy;
+        }
+        // Another program holds the file for the milliseconds of its save. The longer this save
+        // has waited, the more often it looks, so that when a whole class saves at once, the
+        // saves that came later do not take the file from it again and again.
+        QThread::msleep(std::max<qint64>(1, OsLockFirstPauseMs - waited.elapsed() / OsLockQuickerEveryMs));
+    }
+}
+
+RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
+{
+    QFile file;
+    if (m_osLocked && m_osLock.openFile(file))
+        return readOpenRecordFile(file, maxBytes);
+    return readRecordFile(m_path, maxBytes);
+}
+
+bool RecordFileGuard::write(const QByteArray& bytes)
+{
+    if (m_state != State::Held)
+        return false;
+    QFile file;
+    if (m_osLocked && m_osLock.openFile(file))
+        return writeRecordFile(m_path, bytes, file);
+    return writeRecordFile(m_path, bytes);
+}
+
+} // namespace nibnib

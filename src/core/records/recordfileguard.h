@@ -1,0 +1,60 @@
+#pragma once
+// Holding a record file for a read-merge-write in a folder a whole class shares: the lock file
+// beside it, and the operating-system lock on the file itself (recordfileoslock.h). Every program
+// takes both where it can, so that programs that may make the lock file and programs in a folder
+// that refuses them (or keeps a lock left behind that nobody may remove) still take turns.
+
+#include "recordfileio.h"
+#include "recordfilelock.h"
+#include "recordfileoslock.h"
+
+#include <QString>
+
+namespace nibnib {
+
+class RecordFileGuard
+{
+public:
+    enum class State
+    {
+        Held,   // the file may be read, merged and written
+        Busy,   // another program held the file for the whole wait: leave it
+        NoLock, // no lock of any kind can be had (the file cannot be opened for writing, the file
+                // system keeps no locks, or the file is missing where no lock file can be made):
+                // the file must not be written
+    };
+
+    // Waits a short while for the locks another program holds.
+    explicit RecordFileGuard(const QString& path);
+    RecordFileGuard(const RecordFileGuard&) = delete;
+    RecordFileGuard& operator=(const RecordFileGuard&) = delete;
+
+    State state() const { return m_state; }
+    bool isHeld() const { return m_state == State::Held; }
+    bool isBusy() const { return m_state == State::Busy; }
+    // The lock file is held: a file that is missing may be made anew.
+    bool holdsLockFile() const { return m_lockFile.isLocked(); }
+
+    // The file's bytes as they are now (through the held file where there is one).
+    RecordFileBytes read(qint64 maxBytes = RecordFileMaxBytes);
+    // Replaces the file whole where the folder allows, else writes it in place.
+    bool write(const QByteArray& bytes);
+
+private:
+    enum class Hold
+    {
+        Held,
+        Busy,
+        Missing,
+        NotLockable,
+    };
+    Hold holdFile();
+
+    QString m_path;
+    RecordFileLock m_lockFile;
+    RecordFileOsLock m_osLock;
+    bool m_osLocked = false;
+    State m_state = State::Busy;
+};
+
+} // namespace nibnib

@@ -1,0 +1,146 @@
+// The record file's operating-system lock where files have descriptors: an open-file-description
+// lock (fcntl F_OFD_SETLK), which belongs to this open of the file alone, so that nothing else
+// this program opens or closes lets it go; where the system has none, the classic process-wide
+// lock (F_SETLK). Both reach the file server of an NFS or SMB share.
+#include "recordfileoslock.h"
+
+#include <cerrno>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nibnib {
+
+namespace {
+
+int descriptor(qintptr handle)
+{
+    return int(handle);
+}
+
+struct flock lockRequest(short type)
+{
+    struct flock request
+    {
+    };
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = RecordFileOsLock::LockOffset;
+    request.l_len = 1;
+    request.l_pid = 0; // an open-file-description lock wants 0 here
+    return request;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+RecordFileOsLock::~RecordFileOsLock()
+{
+    close();
+}
+
+bool RecordFileOsLock::open(const QString& path)
+{
+    close();
+    // Without O_CREAT: nothing is made, and a file of another account in a sticky folder may
+    // still be opened where the system protects such files from being created over. Without
+    // waiting: a FIFO standing in the file's place must not block.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_handle = fd;
+    m_path = path;
+    return true;
+}
+
+RecordFileOsLock::Try RecordFileOsLock::tryLock()
+{
+    if (!isOpen())
+        return Try::Failed;
+    struct flock request = lockRequest(F_WRLCK);
+    int result = -1;
+#ifdef F_OFD_SETLK
+    if (!m_classic) {
+        result = ::fcntl(descriptor(m_handle), F_OFD_SETLK, &request);
+        // A kernel without open-file-description locks refuses the command itself.
+        m_classic = result != 0 && errno == EINVAL;
+    }
+#else
+    m_classic = true;
+#endif
+    if (m_classic) {
+        request = lockRequest(F_WRLCK);
+        result = ::fcntl(descriptor(m_handle), F_SETLK, &request);
+    }
+    if (result == 0) {
+        m_locked = true;
+        return Try::Locked;
+    }
+    return errno == EACCES || errno == EAGAIN || errno == EINTR ? Try::Busy : Try::Failed;
+}
+
+bool RecordFileOsLock::stillAt(const QString& path) const
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (!isOpen() || ::fstat(descriptor(m_handle), &held) != 0)
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    if (m_classic) {
+        // Closing any other descriptor of the file would let a classic lock go: only look.
+        return ::stat(name.constData(), &named) == 0 && sameFile(held, named);
+    }
+    // Opened anew rather than looked at: a network client may answer a look from its cache,
+    // but opens the name on the server.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool same = ::fstat(fd, &named) == 0 && sameFile(held, named);
+    ::close(fd);
+    return same;
+}
+
+bool RecordFileOsLock::openFile(QFile& file) const
+{
+    return isOpen() && file.open(descriptor(m_handle), QIODevice::ReadWrite | QIODevice::Unbuffered,
+                                 QFileDevice::DontCloseHandle);
+}
+
+void RecordFileOsLock::close()
+{
+    if (!isOpen())
+        return;
+    if (m_locked) {
+        struct flock request = lockRequest(F_UNLCK);
+#ifdef F_OFD_SETLK
+        ::fcntl(descriptor(m_handle), m_classic ? F_SETLK : F_OFD_SETLK, &request);
+#else
+        ::fcntl(descriptor(m_handle), F_SETLK, &request);
+#endif
+    }
+    ::close(descriptor(m_handle));
+    m_handle = InvalidHandle;
+    m_locked = false;
+    m_path.clear();
+}
+
+} // namespace nibnib
