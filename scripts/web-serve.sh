@@ -26,11 +26,11 @@ while (($#)); do
 done
 RECORDS=${RECORDS:-$STATE/records}
 
-if ! [[ -x /usr/sbin/apache2 ]]; then
+if ! [[ -x /usr/sbin/apache2 && -x /usr/bin/brotli ]]; then
     if ((EUID == 0)); then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends apache2
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends apache2 brotli
     else
-        echo "Apache is missing: sudo apt-get install apache2" >&2
+        echo "Apache is missing: sudo apt-get install apache2 brotli" >&2
         exit 1
     fi
 fi
@@ -39,6 +39,15 @@ mkdir -p "$STATE/run" "$STATE/logs" "$RECORDS/answers" "$ROOT"
 ROOT=$(cd "$ROOT" && pwd)
 RECORDS=$(cd "$RECORDS" && pwd)
 STATE=$(cd "$STATE" && pwd)
+
+# The program files compressed once beside themselves (the configuration serves these as they are).
+for f in "$ROOT"/*.wasm "$ROOT"/*.js "$ROOT"/*.html; do
+    [[ -f $f ]] || continue
+    if [[ ! -s $f.gz || $f -nt $f.gz ]]; then gzip -9 -n -c "$f" >"$f.gz.tmp" && mv "$f.gz.tmp" "$f.gz"; fi
+    if [[ ! -s $f.br || $f -nt $f.br ]]; then
+        brotli -q "${BROTLI_QUALITY:-11}" -f -o "$f.br.tmp" "$f" && mv "$f.br.tmp" "$f.br"
+    fi
+done
 
 # Apache refuses to serve as root: as root the workers run as www-data, who then owns the records.
 USER_LINES=
@@ -69,7 +78,7 @@ ServerLimit 2
 ThreadsPerChild 50
 MaxRequestWorkers 100
 CONF
-    for m in authz_core alias dir env mime headers deflate filter setenvif dav dav_fs brotli; do
+    for m in authz_core alias dir env mime headers deflate filter setenvif rewrite dav dav_fs brotli; do
         [[ -f $MODS/mod_$m.so ]] && echo "LoadModule ${m}_module $MODS/mod_$m.so"
     done
     cat <<CONF

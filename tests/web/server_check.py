@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Checks that the Apache configuration in packaging/web/ gives the class's records folder the WebDAV
-behaviour the browser build relies on. Starts its own server (scripts/web-serve.sh) on a free port.
+"""Checks that the Apache configuration in packaging/web/ serves the program files as the browser build
+needs them and gives the class's records folder the WebDAV behaviour the program relies on. Starts its own server (scripts/web-serve.sh) on a free port.
 
 The record protocol: read a file with its ETag, merge, write it back with If-Match (412: read and
 merge again), create it with If-None-Match: *. Apache's mod_dav_fs checks If-Match before it writes
 but not atomically with the write, so concurrent writers additionally hold the file's exclusive DAV
 write lock (LOCK ... PUT with If: (<token>) ... UNLOCK) for the read-merge-write."""
+import gzip
+import os
 import random
+import shutil
 import sys
+import tempfile
 import threading
 import time
 
@@ -39,7 +43,31 @@ def locked_append(port, path, line):
         return
 
 
-with apache() as (port, records, state):
+program = tempfile.mkdtemp(prefix="nibnib-root-")
+os.chmod(program, 0o755)
+wasm = bytes(range(256)) * 4096 + b"\0asm" * 50000
+with open(os.path.join(program, "nibnib.wasm"), "wb") as f:
+    f.write(wasm)
+with open(os.path.join(program, "nibnib.html"), "w") as f:
+    f.write("<!doctype html><title>にぶにぶ</title>")
+
+with apache(program) as (port, records, state):
+    # The program: its page at /, the wasm with its type, compressed once, revalidated with a 304.
+    st, h, data = request(port, "GET", "/")
+    check("the page is at /", st == 200 and "にぶにぶ".encode() in data, str(st))
+    for enc, name in (("br", "br"), ("gzip, deflate", "gzip"), ("identity", None)):
+        st, h, data = request(port, "GET", "/nibnib.wasm", None, {"Accept-Encoding": enc})
+        ok = (st == 200 and h.get("content-type") == "application/wasm" and h.get("content-encoding") == name
+              and "accept-encoding" in h.get("vary", "").lower() and h.get("cache-control") == "no-cache")
+        check("nibnib.wasm for Accept-Encoding: %s is application/wasm, %s" % (enc, name or "uncompressed"),
+              ok, "%d %s" % (st, h))
+        if name == "gzip":
+            check("the gzip copy holds the wasm", gzip.decompress(data) == wasm)
+        if name is None:
+            check("the uncompressed wasm is the file", data == wasm)
+        st2 = request(port, "GET", "/nibnib.wasm", None, {"Accept-Encoding": enc, "If-None-Match": h.get("etag", "")})[0]
+        check("revalidating nibnib.wasm (%s) gives 304" % enc, st2 == 304, str(st2))
+
     R = "/records/"
     # Create only when absent.
     row = "山田花子;3;1;2;3;4;5\r\n".encode("cp932")
@@ -101,5 +129,6 @@ with apache() as (port, records, state):
     st, h, _ = request(port, "OPTIONS", R)
     check("OPTIONS on the records announces DAV", "1" in h.get("dav", ""), str(h))
 
+shutil.rmtree(program)
 print("%d failed" % len(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)
