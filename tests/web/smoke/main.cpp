@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     big.setPointSize(24);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("山田花子さん、ようこそ！　髙橋 﨑 ① ㈱ ｶﾀｶﾅ 〜 ― ∥ ￢")));
+    layout->addWidget(new QLabel(QStringLiteral("山田花子さん、ようこそ！　髙橋 﨑 ① ㈱ ｶﾀｶﾅ 〜 ― ∥ ￢ ≒")));
     layout->addWidget(new QLabel(QStringLiteral("font: %1").arg(families.value(0, QStringLiteral("(none)")))));
     layout->addWidget(new QPushButton(QStringLiteral("献立出来上がり")));
     auto *log = new QPlainTextEdit;
