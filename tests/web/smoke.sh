@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the small Qt for WebAssembly page in tests/web/smoke/ with the cached Qt (scripts/build-qt-wasm.sh),
 # serves it with the records folder (scripts/web-serve.sh) on a free port, loads it in Debian's headless
-# Chromium, and leaves a screenshot and the sizes in $OUT (default build/web-smoke/out).
+# Chromium through the DevTools protocol (tests/web/cdp.py), and leaves a screenshot and the sizes in $OUT
+# (default build/web-smoke/out).
 # Exit 77 (skipped) when Qt for wasm is not built yet.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,9 +38,6 @@ printf 'wasm: %d bytes; gzip -9: %d; served deflate: %d; served brotli: %d\n' "$
     "$(gzip -9c "$wasm" | wc -c)" "$(size gzip)" "$(size br)"
 printf 'js: %d bytes; font: %d bytes (%s)\n' "$(stat -c %s "$OUT/root/websmoke.js")" "$(stat -c %s "$FONT")" "$FONT"
 
-t0=$(date +%s.%N)
-chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-    --user-data-dir="$OUT/chromium-profile" --window-size=800,600 --virtual-time-budget="${BUDGET_MS:-20000}" \
-    --screenshot="$OUT/screenshot.png" "http://127.0.0.1:$PORT/" >"$OUT/chromium.log" 2>&1 || true
-echo "chromium: $(echo "$(date +%s.%N) - $t0" | bc) s; screenshot: $OUT/screenshot.png"
+python3 "$SRC/tests/web/smoke_run.py" "http://127.0.0.1:$PORT/" "$OUT/screenshot.png" "$OUT/state/logs/access.log"
+echo "screenshot: $OUT/screenshot.png"
 echo "records after the run:"; ls -la "$OUT/state/records"
