@@ -30,7 +30,8 @@ PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1
 PORT=$PORT setsid "$SRC/scripts/web-serve.sh" --root "$OUT/root" --state "$OUT/state" >"$OUT/serve.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true' EXIT
-for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break; sleep 0.1; done
+# The server first compresses the program files (brotli -q 11 takes a while for a large wasm).
+for _ in $(seq 600); do curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break; sleep 0.5; done
 
 wasm=$OUT/root/websmoke.wasm
 size() { curl -s -H "Accept-Encoding: $1" -o /dev/null -w '%{size_download}' "http://127.0.0.1:$PORT/websmoke.wasm"; }
