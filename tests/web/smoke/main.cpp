@@ -18,7 +18,7 @@
 #include <emscripten/val.h>
 #endif
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NotoSansJP-CP932.otf"));
@@ -28,23 +28,24 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("にぶにぶ"));
-    auto *layout = new QVBoxLayout(&window);
-    auto *title = new QLabel(QStringLiteral("にぶにぶ　栄養クイズ（初級）"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* title = new QLabel(QStringLiteral("にぶにぶ　栄養クイズ（初級）"));
     QFont big = title->font();
     big.setPointSize(24);
     title->setFont(big);
     layout->addWidget(title);
     layout->addWidget(new QLabel(QStringLiteral("山田花子さん、ようこそ！　髙橋 﨑 ① ㈱ ｶﾀｶﾅ 〜 ― ∥ ￢ ≒")));
-    layout->addWidget(new QLabel(QStringLiteral("font: %1").arg(families.value(0, QStringLiteral("(none)")))));
+    layout->addWidget(
+        new QLabel(QStringLiteral("font: %1").arg(families.value(0, QStringLiteral("(none)")))));
     layout->addWidget(new QPushButton(QStringLiteral("献立出来上がり")));
-    auto *log = new QPlainTextEdit;
+    auto* log = new QPlainTextEdit;
     log->setReadOnly(true);
     layout->addWidget(log);
     window.resize(760, 520);
     window.show();
 
     // records/ beside the page; the smoke script serves both.
-    auto *nam = new QNetworkAccessManager(&app);
+    auto* nam = new QNetworkAccessManager(&app);
 #ifdef Q_OS_WASM
     const QUrl page(QString::fromStdString(emscripten::val::global("location")["href"].as<std::string>()));
 #else
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
     const QByteArray lockBody =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
         "</D:lockscope><D:locktype><D:write/></D:locktype><D:owner>websmoke</D:owner></D:lockinfo>";
-    auto report = [log](const QString &step, QNetworkReply *r) {
+    auto report = [log](const QString& step, QNetworkReply* r) {
         log->appendPlainText(QStringLiteral("%1 → %2 %3")
                                  .arg(step)
                                  .arg(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
@@ -64,22 +65,23 @@ int main(int argc, char *argv[])
     lockReq.setRawHeader("Timeout", "Second-10");
     lockReq.setRawHeader("Depth", "0");
     lockReq.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml"));
-    QNetworkReply *lock = nam->sendCustomRequest(lockReq, "LOCK", lockBody);
+    QNetworkReply* lock = nam->sendCustomRequest(lockReq, "LOCK", lockBody);
     QObject::connect(lock, &QNetworkReply::finished, [=] {
         report(QStringLiteral("LOCK"), lock);
         const QByteArray token = lock->rawHeader("Lock-Token");
         log->appendPlainText(QStringLiteral("Lock-Token: %1").arg(QString::fromLatin1(token)));
         QNetworkRequest putReq(file);
         putReq.setRawHeader("If", "(" + token + ")");
-        QNetworkReply *put = nam->put(putReq, QByteArray("\x8e\x52\x93\x63\x89\xd4\x8e\x71\r\n")); // 山田花子, CP932
+        QNetworkReply* put =
+            nam->put(putReq, QByteArray("\x8e\x52\x93\x63\x89\xd4\x8e\x71\r\n")); // 山田花子, CP932
         QObject::connect(put, &QNetworkReply::finished, [=] {
             report(QStringLiteral("PUT If: (token)"), put);
             QNetworkRequest unlockReq(file);
             unlockReq.setRawHeader("Lock-Token", token);
-            QNetworkReply *unlock = nam->sendCustomRequest(unlockReq, "UNLOCK");
+            QNetworkReply* unlock = nam->sendCustomRequest(unlockReq, "UNLOCK");
             QObject::connect(unlock, &QNetworkReply::finished, [=] {
                 report(QStringLiteral("UNLOCK"), unlock);
-                QNetworkReply *get = nam->get(QNetworkRequest(file));
+                QNetworkReply* get = nam->get(QNetworkRequest(file));
                 QObject::connect(get, &QNetworkReply::finished, [=] {
                     report(QStringLiteral("GET"), get);
                     log->appendPlainText(QStringLiteral("ETag: %1  bytes: %2")
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
                                                   QString::fromLatin1(get->readAll().toHex(' '))));
                     QNetworkRequest stale(file);
                     stale.setRawHeader("If-Match", "\"stale\"");
-                    QNetworkReply *p2 = nam->put(stale, QByteArray("x"));
+                    QNetworkReply* p2 = nam->put(stale, QByteArray("x"));
                     QObject::connect(p2, &QNetworkReply::finished, [=] {
                         report(QStringLiteral("PUT If-Match stale"), p2);
                         log->appendPlainText(QStringLiteral("done"));
