@@ -8,9 +8,12 @@ set -euo pipefail
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BUILD:-$SRC/build/web-smoke}
 OUT=${OUT:-$BUILD/out}
-PREFIX=$("$SRC/scripts/build-qt-wasm.sh" --prefix) || { echo "SKIP: Qt for WebAssembly is not built (scripts/build-qt-wasm.sh)"; exit 77; }
+# QT_WASM_PREFIX: another Qt for WebAssembly (default: the one scripts/build-qt-wasm.sh finished).
+PREFIX=${QT_WASM_PREFIX:-$("$SRC/scripts/build-qt-wasm.sh" --prefix)} ||
+    { echo "SKIP: Qt for WebAssembly is not built (scripts/build-qt-wasm.sh)"; exit 77; }
+EMSDK_DIR=${EMSDK_DIR:-$(dirname "$PREFIX")/fake-emsdk}
 FONT=$("$SRC/scripts/make-cp932-font.sh")
-export EMSDK=$(dirname "$PREFIX")/fake-emsdk EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+export EMSDK=$EMSDK_DIR EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
 dpkg -s chromium >/dev/null 2>&1 ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends chromium
 
