@@ -8,10 +8,12 @@
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 
 #ifdef Q_OS_WASM
@@ -49,7 +51,8 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WASM
     const QUrl page(QString::fromStdString(emscripten::val::global("location")["href"].as<std::string>()));
 #else
-    const QUrl page(QStringLiteral("http://127.0.0.1:8080/"));
+    // On the desktop (a check of the same steps): the server from SMOKE_BASE, the log printed at the end.
+    const QUrl page(qEnvironmentVariable("SMOKE_BASE", QStringLiteral("http://127.0.0.1:8080/")));
 #endif
     const QUrl file = page.resolved(QUrl(QStringLiteral("records/smoke.txt")));
     const QByteArray lockBody =
@@ -68,8 +71,15 @@ int main(int argc, char* argv[])
     QNetworkReply* lock = nam->sendCustomRequest(lockReq, "LOCK", lockBody);
     QObject::connect(lock, &QNetworkReply::finished, [=] {
         report(QStringLiteral("LOCK"), lock);
-        const QByteArray token = lock->rawHeader("Lock-Token");
-        log->appendPlainText(QStringLiteral("Lock-Token: %1").arg(QString::fromLatin1(token)));
+        // Qt 6.4's wasm reply keeps a header value only up to its next colon, so the Lock-Token
+        // header reads "<opaquelocktoken"; the token is taken from the LOCK response's XML instead.
+        const QByteArray body = lock->readAll();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("opaquelocktoken:[0-9a-fA-F-]+"))
+                                              .match(QString::fromLatin1(body));
+        const QByteArray token = "<" + m.captured().toLatin1() + ">";
+        log->appendPlainText(
+            QStringLiteral("Lock-Token header: %1\ntoken from the body: %2")
+                .arg(QString::fromLatin1(lock->rawHeader("Lock-Token")), QString::fromLatin1(token)));
         QNetworkRequest putReq(file);
         putReq.setRawHeader("If", "(" + token + ")");
         QNetworkReply* put =
@@ -93,6 +103,10 @@ int main(int argc, char* argv[])
                     QObject::connect(p2, &QNetworkReply::finished, [=] {
                         report(QStringLiteral("PUT If-Match stale"), p2);
                         log->appendPlainText(QStringLiteral("done"));
+#ifndef Q_OS_WASM
+                        std::printf("%s\n", qPrintable(log->toPlainText()));
+                        QCoreApplication::quit();
+#endif
                     });
                 });
             });
