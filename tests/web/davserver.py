@@ -1,0 +1,80 @@
+"""A private Apache httpd with the class's WebDAV folder (scripts/web-serve.sh) on a free local port,
+and small HTTP helpers for the WebDAV record protocol."""
+import http.client
+import os
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+from contextlib import contextmanager
+
+SRC = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+LOCK_BODY = ('<?xml version="1.0" encoding="utf-8"?><D:lockinfo xmlns:D="DAV:">'
+             '<D:lockscope><D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>'
+             '<D:owner>nibnib</D:owner></D:lockinfo>')
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+@contextmanager
+def apache(root=None):
+    """Yields (port, records folder, state folder); stops the server afterwards."""
+    with tempfile.TemporaryDirectory(prefix="nibnib-web-") as tmp:
+        os.chmod(tmp, 0o755)
+        port = free_port()
+        root = root or os.path.join(tmp, "root")
+        os.makedirs(root, exist_ok=True)
+        state = os.path.join(tmp, "state")
+        log = open(os.path.join(tmp, "serve.log"), "w+")
+        proc = subprocess.Popen([os.path.join(SRC, "scripts", "web-serve.sh"), "--root", root, "--state", state],
+                                env=dict(os.environ, PORT=str(port)), stdout=log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+        try:
+            for _ in range(200):
+                if proc.poll() is not None:
+                    log.seek(0)
+                    raise RuntimeError("Apache did not start:\n" + log.read())
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    break
+                except OSError:
+                    time.sleep(0.05)
+            yield port, os.path.join(state, "records"), state
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+
+
+def request(port, method, path, body=None, headers=None):
+    """One request on a fresh connection: (status, headers dict with lower-case names, body)."""
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    c.request(method, path, body=body, headers=headers or {})
+    r = c.getresponse()
+    data = r.read()
+    c.close()
+    return r.status, {k.lower(): v for k, v in r.getheaders()}, data
+
+
+def lock(port, path, seconds=10):
+    """Takes the exclusive write lock: its token, or None while another client holds it (423)."""
+    st, h, _ = request(port, "LOCK", path, LOCK_BODY,
+                       {"Timeout": "Second-%d" % seconds, "Depth": "0", "Content-Type": "application/xml"})
+    if st == 423:
+        return None
+    if st not in (200, 201):
+        raise RuntimeError("LOCK %s: %d" % (path, st))
+    return h["lock-token"]
+
+
+def unlock(port, path, token):
+    return request(port, "UNLOCK", path, None, {"Lock-Token": token})[0]
