@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void renameRefusedWritesInPlace();
     void heldLockStopsSave();
     void fileLockFollowsTheFileNotTheName();
+    void logOpenedForAppendingOnlyAsAFile_data();
+    void logOpenedForAppendingOnlyAsAFile();
     void fileMadeWithoutLockNeverReplacesOne();
     void staleLockIsBroken_data();
     void staleLockIsBroken();
@@ -985,6 +988,70 @@ void RecordFilesTest::fileLockFollowsTheFileNotTheName()
     QVERIFY(!none.open(QDir(dir.path()).filePath(u"missing.ini"_qs)));
     QVERIFY(!none.open(dir.path()));
     QCOMPARE(none.tryLock(), RecordFileOsLock::Try::Failed);
+}
+
+void RecordFilesTest::logOpenedForAppendingOnlyAsAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("missing") << u"missing"_qs << true;
+    QTest::newRow("file") << u"file"_qs << true;
+    QTest::newRow("fifo") << u"fifo"_qs << false;
+    QTest::newRow("link to a file") << u"link"_qs << false;
+    QTest::newRow("folder") << u"folder"_qs << false;
+}
+
+void RecordFilesTest::logOpenedForAppendingOnlyAsAFile()
+{
+    // The answer log's own opening, without any look at the path first (as when something is put
+    // there just after the look): made when missing, a regular file only, no link followed, no
+    // FIFO waited on (a wait would hang the test). Its lock is the one every program takes on the
+    // log, and what is written through it only ever goes to the end.
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs);
+    const QString target = QDir(dir.path()).filePath(u"elsewhere.csv"_qs);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"file")
+        writeBytes(path, "a\r\n");
+    else if (kind == u"fifo")
+        QVERIFY(mkfifo(name.constData(), 0666) == 0);
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"link") {
+        writeBytes(target, "a\r\n");
+        QVERIFY(symlink(QFile::encodeName(target).constData(), name.constData()) == 0);
+    }
+
+    RecordFileOsLock log;
+    QCOMPARE(log.openForAppend(path),
+             opened ? RecordFileOsLock::Opened::Yes : RecordFileOsLock::Opened::NotAFile);
+    QCOMPARE(log.isOpen(), opened);
+    if (!opened) {
+        QCOMPARE(log.tryLock(), RecordFileOsLock::Try::Failed);
+        if (kind == u"link")
+            QCOMPARE(readBytes(target), QByteArray("a\r\n"));
+        return;
+    }
+    QCOMPARE(log.tryLock(), RecordFileOsLock::Try::Locked);
+    RecordFileOsLock other;
+    QVERIFY(other.open(path));
+    QCOMPARE(other.tryLock(), RecordFileOsLock::Try::Busy);
+    RecordFileOsLock otherLog;
+    QCOMPARE(otherLog.openForAppend(path), RecordFileOsLock::Opened::Yes);
+    QCOMPARE(otherLog.tryLock(), RecordFileOsLock::Try::Busy);
+
+    const QByteArray before = kind == u"file" ? QByteArray("a\r\n") : QByteArray();
+    {
+        QFile file;
+        QVERIFY(log.openFile(file));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write("b\r\n"), 3);
+    }
+    QCOMPARE(readBytes(path), before + "b\r\n");
+    QVERIFY(log.close());
+    QCOMPARE(other.tryLock(), RecordFileOsLock::Try::Locked);
 }
 
 void RecordFilesTest::fileMadeWithoutLockNeverReplacesOne()

@@ -1,7 +1,10 @@
 #pragma once
 // A file that several programs append lines to at once (the answer log of a shared folder),
 // opened so that nothing but a regular file is ever written and opening never blocks, and held
-// with the operating system's lock on the file itself while lines are appended.
+// with the operating system's lock on the file itself while lines are appended. The native calls
+// for both are behind RecordFileOsLock (one file per platform).
+
+#include "records/recordfileoslock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -33,8 +36,9 @@ public:
 
     Opened opened() const { return m_opened; }
     QFile& file() { return m_file; }
-    // A write lock on the whole file (on POSIX an open-file-description lock, which NFS and SMB
-    // servers pass on), tried until the deadline. Released when this object ends.
+    // The exclusive lock on the file that every program appending to it takes (the byte the
+    // record files' lock takes; NFS and SMB servers pass it on), tried until the deadline.
+    // Released when this object ends.
     Lock lock(QDeadlineTimer deadline);
     // Closes the file (and so releases its lock). False when the close reported an error: a
     // file system on a server may report a failed write only then.
@@ -42,8 +46,8 @@ public:
 
 private:
     QFile m_file;
+    RecordFileOsLock m_os;
     Opened m_opened = Opened::No;
-    int m_fd = -1;
     bool m_locked = false;
 };
 

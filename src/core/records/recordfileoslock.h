@@ -1,8 +1,9 @@
 #pragma once
-// How a record file is locked by the operating system: an exclusive lock on one byte of the file
-// itself, which the file servers of a shared folder (NFS, SMB) pass on to every computer using the
-// file. One implementation per platform, each in a file of its own (recordfileoslock_unix.cpp,
-// recordfileoslock_win.cpp); the native calls are only there.
+// How a record file (and the answer log) is locked by the operating system: an exclusive lock on
+// one byte of the file itself, which the file servers of a shared folder (NFS, SMB) pass on to
+// every computer using the file. One implementation per platform, each in a file of its own
+// (recordfileoslock_unix.cpp, recordfileoslock_win.cpp); the native calls are only there, the
+// answer log's safe opening for appending too.
 //
 // The byte lies far beyond the end of any record file, so that reading and writing the file is
 // never stopped by the lock (Windows enforces locked ranges on every other handle), and within
@@ -24,6 +25,13 @@ public:
         Failed, // this file cannot be locked (the file system or its server keeps no locks)
     };
 
+    enum class Opened
+    {
+        Yes,
+        NotAFile, // something else stands at the path (a FIFO, a link, a folder, a device)
+        No,       // missing and cannot be made, or not writable
+    };
+
     RecordFileOsLock() = default;
     ~RecordFileOsLock();
     RecordFileOsLock(const RecordFileOsLock&) = delete;
@@ -32,6 +40,10 @@ public:
     // Opens the file at path for reading and writing; never creates it, never opens anything but
     // a regular file. False when it cannot be opened so (missing, read-only, not a file).
     bool open(const QString& path);
+    // Opens the file for reading and appending, creating it when missing (with this account's
+    // ordinary access). A link is never followed, a FIFO never waited on, and only a regular file
+    // is kept, looked at again once it is open.
+    Opened openForAppend(const QString& path);
     bool isOpen() const { return m_handle != InvalidHandle; }
     // One try at the lock, without waiting.
     Try tryLock();
@@ -39,10 +51,11 @@ public:
     // or removed since it was opened.
     bool stillAt(const QString& path) const;
     // Opens `file` on the locked file, for reading it and writing it in place while the lock is
-    // held (closing it never lets the lock go).
+    // held (closing it never lets the lock go). Opened for appending, `file` only appends.
     bool openFile(QFile& file) const;
-    // Lets the lock go and closes the file.
-    void close();
+    // Lets the lock go and closes the file. False when closing reported an error: a file server
+    // may report a failed write only then.
+    bool close();
 
     // The locked byte.
     static constexpr qint64 LockOffset = 0x40000000;
@@ -52,6 +65,7 @@ private:
     qintptr m_handle = InvalidHandle; // a file descriptor, or a Windows HANDLE
     bool m_locked = false;
     bool m_classic = false; // a process-wide lock (no open-file-description locks here)
+    bool m_append = false;  // opened for appending
     QString m_path;         // where the file was opened (Windows opens it again by name)
 };
 

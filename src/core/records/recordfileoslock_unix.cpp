@@ -1,7 +1,8 @@
 // The record file's operating-system lock where files have descriptors: an open-file-description
 // lock (fcntl F_OFD_SETLK), which belongs to this open of the file alone, so that nothing else
 // this program opens or closes lets it go; where the system has none, the classic process-wide
-// lock (F_SETLK). Both reach the file server of an NFS or SMB share.
+// lock (F_SETLK). Both reach the file server of an NFS or SMB share. The answer log's safe
+// opening for appending is here too.
 #include "recordfileoslock.h"
 
 #include <cerrno>
@@ -68,6 +69,33 @@ bool RecordFileOsLock::open(const QString& path)
     return true;
 }
 
+RecordFileOsLock::Opened RecordFileOsLock::openForAppend(const QString& path)
+{
+    close();
+    // A link is not followed, and a FIFO does not wait for a reader.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(),
+                    O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENXIO || errno == EISDIR ? Opened::NotAFile : Opened::No;
+    // Something may have been put there between a look at the path and the open.
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Opened::NotAFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_handle = fd;
+    m_path = path;
+    m_append = true;
+    return Opened::Yes;
+}
+
 RecordFileOsLock::Try RecordFileOsLock::tryLock()
 {
     if (!isOpen())
@@ -121,14 +149,15 @@ bool RecordFileOsLock::stillAt(const QString& path) const
 
 bool RecordFileOsLock::openFile(QFile& file) const
 {
-    return isOpen() && file.open(descriptor(m_handle), QIODevice::ReadWrite | QIODevice::Unbuffered,
-                                 QFileDevice::DontCloseHandle);
+    const QIODevice::OpenMode mode =
+        QIODevice::ReadWrite | QIODevice::Unbuffered | (m_append ? QIODevice::Append : QIODevice::NotOpen);
+    return isOpen() && file.open(descriptor(m_handle), mode, QFileDevice::DontCloseHandle);
 }
 
-void RecordFileOsLock::close()
+bool RecordFileOsLock::close()
 {
     if (!isOpen())
-        return;
+        return true;
     if (m_locked) {
         struct flock request = lockRequest(F_UNLCK);
 #ifdef F_OFD_SETLK
@@ -137,10 +166,13 @@ void RecordFileOsLock::close()
         ::fcntl(descriptor(m_handle), F_SETLK, &request);
 #endif
     }
-    ::close(descriptor(m_handle));
+    // An interrupted close has closed the file too.
+    const bool closed = ::close(descriptor(m_handle)) == 0 || errno == EINTR;
     m_handle = InvalidHandle;
     m_locked = false;
+    m_append = false;
     m_path.clear();
+    return closed;
 }
 
 } // namespace nibnib

@@ -1,12 +1,15 @@
-// The record file's operating-system lock on Windows: LockFileEx on a handle of the file's own,
-// which a Windows file server (SMB) holds for every computer using the file. The lock belongs to
-// this handle: the program's other opens of the file, and closing them, leave it alone.
+// The operating-system lock of a record file and of the answer log on Windows: LockFileEx on a
+// handle of the file's own, which a Windows file server (SMB) holds for every computer using the
+// file. The lock belongs to this handle: the program's other opens of the file, and closing them,
+// leave it alone. The answer log's opening for appending is here too.
 #include "recordfileoslock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace nibnib {
@@ -59,6 +62,31 @@ bool RecordFileOsLock::open(const QString& path)
     return true;
 }
 
+RecordFileOsLock::Opened RecordFileOsLock::openForAppend(const QString& path)
+{
+    close();
+    // Appending without FILE_WRITE_DATA: every write goes to the file's end, wherever another
+    // program has put it. A link (or any other reparse point) is opened itself, not followed;
+    // a folder is not opened this way.
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ | FILE_APPEND_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Opened::No;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(file);
+        return Opened::NotAFile;
+    }
+    m_handle = reinterpret_cast<qintptr>(file);
+    m_path = path;
+    m_append = true;
+    return Opened::Yes;
+}
+
 RecordFileOsLock::Try RecordFileOsLock::tryLock()
 {
     if (!isOpen())
@@ -93,23 +121,44 @@ bool RecordFileOsLock::openFile(QFile& file) const
     // reads and writes the file freely, and closing it leaves the lock alone.
     if (!isOpen())
         return false;
+    if (m_append) {
+        // A descriptor on a copy of the appending handle: the C runtime writes each buffer with
+        // one WriteFile, at the end. The copy shares this open of the file, so closing it leaves
+        // the lock alone.
+        HANDLE copy = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), handleOf(m_handle), GetCurrentProcess(), &copy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS))
+            return false;
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_APPEND | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(copy);
+            return false;
+        }
+        if (file.open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle))
+            return true;
+        _close(fd);
+        return false;
+    }
     file.setFileName(m_path);
     return file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly);
 }
 
-void RecordFileOsLock::close()
+bool RecordFileOsLock::close()
 {
     if (!isOpen())
-        return;
+        return true;
     if (m_locked) {
         OVERLAPPED at = lockedByte();
         UnlockFileEx(handleOf(m_handle), 0, 1, 0, &at);
     }
-    CloseHandle(handleOf(m_handle));
+    const bool closed = CloseHandle(handleOf(m_handle));
     m_handle = InvalidHandle;
     m_locked = false;
     m_classic = false; // Windows locks always belong to their handle
+    m_append = false;
     m_path.clear();
+    return closed;
 }
 
 } // namespace nibnib
