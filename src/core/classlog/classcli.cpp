@@ -1,4 +1,5 @@
 #include "classcli.h"
+#include "standardstreams.h"
 
 #include "classlog/answerlogreader.h"
 #include "classlog/classtable.h"
@@ -123,6 +124,7 @@ std::optional<int> runClassCommand(const QStringList& arguments, QIODevice& out,
 int runClassCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useBinaryStandardStreams();
     QFile out;
     QFile err;
     if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
