@@ -27,7 +27,7 @@ cd "$src"
 # 1. Packages: the Linux build's (the picture renderer runs here), the cross compilers, zip, and
 #    what the Windows test runs the program with (wine in a virtual X server).
 "$here/setup-debian.sh"
-windows_packages=(mingw-w64 g++-mingw-w64-x86-64-posix ninja-build zip wine wine64 locales xvfb xauth xdotool)
+windows_packages=(mingw-w64 g++-mingw-w64-x86-64-posix ninja-build zip wine wine64 locales xvfb xauth xdotool xclip imagemagick)
 missing=()
 for p in "${windows_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -26,7 +26,7 @@ skip() {
 if ! qt_state=$("$src/scripts/build-qt-windows.sh" --check 2>&1); then
   skip "no Windows Qt in the cache, so the Windows program cannot be built: $qt_state"
 fi
-for tool in /usr/lib/wine/wine64 xvfb-run xdotool localedef; do
+for tool in /usr/lib/wine/wine64 xvfb-run xdotool xclip localedef; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/windows.sh installs what the Windows build and this test need)"
 done
 if [ -z "${NIBNIB_WINE_X:-}" ]; then
@@ -66,54 +66,64 @@ wait_for() {
   echo "  $what"
 }
 
-title='^にぶにぶ    Ver1\.1\.0$'
-main_window() { xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1; }
-has_main_window() { [ -n "$(main_window)" ]; }
+# The teacher's and the pupil's steps, the same keys and clicks for both programs. The windows are
+# at 100 % zoom (fresh settings), where the places below are those of the design (pixels from the
+# top left of the window's client area).
+NAME_BOX=(505 519)                    # 氏名 on the first page
+DISH_LISTS=("146 111" "394 111")      # 和風, 洋風 on the best menu page
+SCORE_BUTTON=(690 407)                # 献立出来上がり
+OPTIONS_OK=(268 308)                  # OK of the data folder dialog
+# 能 is 0x94 0x5C in CP932: its second byte is the backslash.
+name_utf8=能登はなこ
+name_cp932=$(printf '%s' "$name_utf8" | iconv -f UTF-8 -t CP932)
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+shown() { [ -n "$(window_named "$1")" ]; }
+not_shown() { [ -z "$(window_named "$1")" ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 file_has() { [ -f "$1" ] && grep -q -a -F -- "$2" "$1"; }
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+shot() { import -window root "$1" 2>/dev/null || true; }
 
-# Clicks at x,y of the window (pixels from its top left), after moving the pointer there.
-click_at() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-}
-
-# The pupil's steps, the same keys and clicks for both programs. The window is at 100 % zoom
-# (fresh settings), where the places below are those of the design.
-name_utf8=はなこ
-name_cp932=$(printf '%s' "$name_utf8" | iconv -f UTF-8 -t CP932)
 classroom_steps() {
   local kind=$1 pid=$2 folder=$3 shots=$4
-  wait_for "$kind: main window shown" 240 has_main_window || fail "$kind: no window titled にぶにぶ    Ver1.1.0"
-  local w
-  w=$(main_window)
-  xdotool windowfocus --sync "$w" || true
-  import -window root "$shots-1-start.png" 2>/dev/null || true
-  # Sign in: the name box, a Japanese name, Enter.
-  click_at "$w" "$NAME_X" "$NAME_Y"
-  xdotool type --delay 120 "$name_utf8"
-  xdotool key Return
-  # The best menu page (Alt+4), a dish from each of the first two lists, then the score.
+  local title='^にぶにぶ    Ver1\.1\.0$' options='^ｵﾌﾟｼｮﾝ$'
+  wait_for "$kind: main window titled にぶにぶ    Ver1.1.0" 240 shown "$title" ||
+    fail "$kind: no window titled にぶにぶ    Ver1.1.0"
+  local w d
+  w=$(window_named "$title")
+  xdotool windowfocus --sync "$w"
+  shot "$shots-1-start.png"
+  # The teacher makes the record files in the (empty) folder: ﾂｰﾙ > ｵﾌﾟｼｮﾝ, OK.
+  xdotool key alt+t o
+  wait_for "$kind: data folder dialog" 60 shown "$options" || fail "$kind: the data folder dialog did not open"
+  d=$(window_named "$options")
+  shot "$shots-2-options.png"
+  click_at "$d" "${OPTIONS_OK[@]}"
+  wait_for "$kind: record files made" 60 file_has "$folder/Nibnib.ini" ";" ||
+    fail "$kind: OK in the data folder dialog made no record files"
+  wait_for "$kind: dialog closed" 60 not_shown "$options" || fail "$kind: the data folder dialog stayed open"
+  # A pupil signs in: the name pasted into the name box (typing it would need an input method), Enter.
+  xdotool windowfocus --sync "$w"
+  printf '%s' "$name_utf8" | xclip -selection clipboard
+  click_at "$w" "${NAME_BOX[@]}"
+  xdotool key ctrl+v Return
+  # The best menu page (Alt+4), the second dish of each of two lists, and the score.
   xdotool key alt+4
-  for list in 0 1; do
-    eval "click_at \"\$w\" \"\$COMBO${list}_X\" \"\$COMBO_Y\""
+  local list
+  for list in "${DISH_LISTS[@]}"; do
+    # shellcheck disable=SC2086
+    click_at "$w" $list
     xdotool key Down Down Return
   done
-  import -window root "$shots-2-menu.png" 2>/dev/null || true
-  click_at "$w" "$OK_X" "$OK_Y"
+  click_at "$w" "${SCORE_BUTTON[@]}"
   wait_for "$kind: the menu is saved" 60 file_has "$folder/Nibnib.ini" "$name_cp932" ||
-    { import -window root "$shots-fail.png" 2>/dev/null || true; fail "$kind: the pupil's menu never reached Nibnib.ini"; }
-  import -window root "$shots-3-scored.png" 2>/dev/null || true
+    { shot "$shots-fail.png"; fail "$kind: the pupil's menu never reached Nibnib.ini"; }
+  shot "$shots-3-scored.png"
   # Closed from the program's own menu: ﾌｧｲﾙ(F), 終了(X).
-  xdotool windowfocus --sync "$w" || true
-  xdotool key alt+f
-  xdotool key x
+  xdotool windowfocus --sync "$w"
+  xdotool key alt+f x
   wait_for "$kind: closed" 60 gone "$pid" || fail "$kind: the program did not close from its menu"
 }
-
-# Places at 100 % zoom (pixels from the window's top left).
-NAME_X=470 NAME_Y=520
-COMBO0_X=80 COMBO1_X=230 COMBO_Y=140
-OK_X=560 OK_Y=470
 
 # --- The Linux build ---
 linux_folder=$work/linux-folder
@@ -135,13 +145,18 @@ settings=$(nibnib_wine reg query 'HKCU\Software\Nibnib' /s 2>/dev/null | tr -d '
 grep -q 'MainLeft' <<<"$settings" || fail "the window's place is not in the registry: $settings"
 echo "  the window's place is in HKCU\\Software\\Nibnib"
 
-# --- The command line on the same folder ---
-for command in --class-csv --mistakes-csv; do
-  "$linux_exe" "$command" "$linux_folder" >"$work/linux$command.out" 2>>"$log" || fail "linux $command failed"
-  nibnib_wine "$package/nibnib.exe" "$command" "$(nibnib_wine winepath -w "$linux_folder" | tr -d '\r')" \
-    >"$work/windows$command.out" 2>>"$log" || fail "nibnib.exe $command failed"
-  cmp "$work/linux$command.out" "$work/windows$command.out" || fail "$command prints other bytes under wine"
-  echo "  $command: the same $(stat -c %s "$work/windows$command.out") bytes"
+# --- The command line on the same folders: the one above, a class and a log of answers ---
+fixtures=$src/tests/classlog/fixtures
+for folder in "$linux_folder" "$fixtures/class" "$fixtures/log"; do
+  windows_path=$(nibnib_wine winepath -w "$folder" | tr -d '\r')
+  for command in --class-csv --mistakes-csv; do
+    out=$work/$(basename "$folder")$command
+    "$linux_exe" "$command" "$folder" >"$out.linux" 2>>"$log" || fail "nibnib $command $folder failed"
+    nibnib_wine "$package/nibnib.exe" "$command" "$windows_path" >"$out.windows" 2>>"$log" ||
+      fail "nibnib.exe $command $windows_path failed"
+    cmp "$out.linux" "$out.windows" || fail "nibnib.exe $command $windows_path prints other bytes than the Linux build"
+    echo "  $command $windows_path: the same $(stat -c %s "$out.windows") bytes"
+  done
 done
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 echo "PASS"
