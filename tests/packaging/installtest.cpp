@@ -51,7 +51,8 @@ private Q_SLOTS:
         QVERIFY(gpl.contains("GNU GENERAL PUBLIC LICENSE"));
         QVERIFY(gpl.contains("Version 3, 29 June 2007"));
         const QByteArray copyright = fileBytes(installed("share/doc/nibnib/copyright"));
-        QVERIFY(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+        QVERIFY(copyright.startsWith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
         QVERIFY(copyright.contains("\nFiles: *\n"));
         QVERIFY(copyright.contains("\nLicense: GPL-3.0-or-later\n"));
         const QByteArray metainfo =

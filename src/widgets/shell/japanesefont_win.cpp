@@ -11,8 +11,8 @@ void useJapaneseFont(QApplication& app)
     // Windows in Japanese has 'ＭＳ Ｐゴシック' (also under its English name); where it is missing
     // the UI fonts of later Windows versions come next.
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Meiryo UI"),
-                      QStringLiteral("Yu Gothic UI")});
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Meiryo UI"), QStringLiteral("Yu Gothic UI")});
     font.setPointSize(9);
     app.setFont(font);
 }

@@ -8,9 +8,9 @@
 #include "shell/shellwindows.h"
 #include "shell/zoom.h"
 
+#include <exception>
 #include <QApplication>
 #include <QDir>
-#include <exception>
 
 namespace nibnib {
 namespace {
