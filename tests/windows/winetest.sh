@@ -83,6 +83,9 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 file_has() { [ -f "$1" ] && grep -q -a -F -- "$2" "$1"; }
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 shot() { import -window root "$1" 2>/dev/null || true; }
+# Gives the window the keyboard (no window manager runs to do it). Some programs pass the focus
+# on to a window of their own at once, which --sync would wait for in vain.
+focus() { timeout 15 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 
 classroom_steps() {
   local kind=$1 pid=$2 folder=$3 shots=$4
@@ -91,7 +94,7 @@ classroom_steps() {
     fail "$kind: no window titled にぶにぶ    Ver1.1.0"
   local w d
   w=$(window_named "$title")
-  xdotool windowfocus --sync "$w"
+  focus "$w"
   shot "$shots-1-start.png"
   # The teacher makes the record files in the (empty) folder: ﾂｰﾙ > ｵﾌﾟｼｮﾝ, OK.
   xdotool key alt+t o
@@ -103,7 +106,7 @@ classroom_steps() {
     fail "$kind: OK in the data folder dialog made no record files"
   wait_for "$kind: dialog closed" 60 not_shown "$options" || fail "$kind: the data folder dialog stayed open"
   # A pupil signs in: the name pasted into the name box (typing it would need an input method), Enter.
-  xdotool windowfocus --sync "$w"
+  focus "$w"
   printf '%s' "$name_utf8" | xclip -selection clipboard
   click_at "$w" "${NAME_BOX[@]}"
   xdotool key ctrl+v Return
@@ -120,7 +123,7 @@ classroom_steps() {
     { shot "$shots-fail.png"; fail "$kind: the pupil's menu never reached Nibnib.ini"; }
   shot "$shots-3-scored.png"
   # Closed from the program's own menu: ﾌｧｲﾙ(F), 終了(X).
-  xdotool windowfocus --sync "$w"
+  focus "$w"
   xdotool key alt+f x
   wait_for "$kind: closed" 60 gone "$pid" || fail "$kind: the program did not close from its menu"
 }
