@@ -161,5 +161,6 @@ for folder in "$linux_folder" "$fixtures/class" "$fixtures/log"; do
     echo "  $command $windows_path: the same $(stat -c %s "$out.windows") bytes"
   done
 done
-/usr/lib/wine/wineserver -k 2>/dev/null || true
+# The prefix's server ends a few seconds after its last program.
+timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
 echo "PASS"
