@@ -62,6 +62,14 @@ name=nibnib-$version-windows-x86_64
 package=$src/build/windows/package/$name
 rm -rf "$package" "$package.zip"
 cmake --install build/windows --prefix "$package" >/dev/null
+# Every DLL that the program, Qt or the plugins import and that Windows does not have must be in the
+# folder: Windows would refuse to start the program without it.
+missing_dlls=$(find "$package" -iname '*.exe' -o -iname '*.dll' | while read -r pe; do
+  x86_64-w64-mingw32-objdump -p "$pe" | sed -n 's/^\s*DLL Name: //p'
+done | sort -u | grep -i -E '^(Qt6|lib)' | while read -r dll; do
+  [ -f "$package/$dll" ] || echo "$dll"
+done)
+[ -z "$missing_dlls" ] || { echo "The package lacks DLLs: $missing_dlls" >&2; exit 1; }
 (cd "$(dirname "$package")" && zip -qr9 "$name.zip" "$name")
 echo "Package: $(du -sh "$package" | cut -f1) in $(find "$package" -type f | wc -l) files; zip $(du -h "$package.zip" | cut -f1) ($package.zip)"
 echo "$package"
