@@ -13,7 +13,6 @@ file(RELATIVE_PATH _nibnib_help_relative ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_IN
 target_compile_definitions(nibnib_widgets PRIVATE
   NIBNIB_HELP_INSTALL_DIR="${CMAKE_INSTALL_FULL_DATADIR}/nibnib"
   NIBNIB_HELP_RELATIVE_DIR="${_nibnib_help_relative}")
-install(FILES ${_nibnib_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
 # A build finds it beside the built program.
 add_custom_target(nibnib_help
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_nibnib_help} $<TARGET_FILE_DIR:nibnib>/NIBNIBHELP.HLP
@@ -21,6 +20,15 @@ add_custom_target(nibnib_help
   COMMENT "Copying the help file beside the program"
   VERBATIM)
 add_dependencies(nibnib nibnib_help)
+
+# The Windows program is a folder to copy: everything beside nibnib.exe (packaging/windows.cmake).
+if(WIN32)
+  include(${_nibnib_packaging}/windows.cmake)
+  return()
+endif()
+
+install(FILES ${_nibnib_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${_nibnib_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- Desktop entry and AppStream metainfo ---
 configure_file(${_nibnib_packaging}/${NIBNIB_APP_ID}.metainfo.xml.in

@@ -43,6 +43,23 @@ private Q_SLOTS:
         }
     }
 
+    // The licence: the GPL text and the Debian copyright file with the documentation, and the same
+    // licence named in the AppStream metainfo.
+    void licence()
+    {
+        const QByteArray gpl = fileBytes(installed("share/doc/nibnib/LICENSE"));
+        QVERIFY(gpl.contains("GNU GENERAL PUBLIC LICENSE"));
+        QVERIFY(gpl.contains("Version 3, 29 June 2007"));
+        const QByteArray copyright = fileBytes(installed("share/doc/nibnib/copyright"));
+        QVERIFY(copyright.startsWith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+        QVERIFY(copyright.contains("\nFiles: *\n"));
+        QVERIFY(copyright.contains("\nLicense: GPL-3.0-or-later\n"));
+        const QByteArray metainfo =
+            fileBytes(installed(QStringLiteral("share/metainfo/") + AppId + QStringLiteral(".metainfo.xml")));
+        QVERIFY(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
+    }
+
     // The installed program finds its help file at ../share/nibnib from where it lies; a build
     // finds it beside the built program.
     void helpFileWhereTheProgramLooks()

@@ -91,6 +91,8 @@ private Q_SLOTS:
             QStringLiteral("./usr/share/icons/hicolor/48x48/apps/") + AppId + QStringLiteral(".png"),
             QStringLiteral("./usr/share/icons/hicolor/128x128/apps/") + AppId + QStringLiteral(".png"),
             QStringLiteral("./usr/share/icons/hicolor/256x256/apps/") + AppId + QStringLiteral(".png"),
+            // Every Debian package carries its copyright file.
+            QStringLiteral("./usr/share/doc/nibnib/copyright"),
         };
         for (const QString& path : expected)
             QVERIFY2(paths.contains(path),

@@ -4,7 +4,7 @@
 //       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png,
 //       beside each (but the icon) its twin NAME@2x.png drawn twice as large,
 //       and DIR/pictures.qrc and DIR/twins.qrc (both prefix /pictures: the pictures, the twins);
-//       the icons also as nibnib-48/128/256.png in --icon-dir.
+//       the icons also as nibnib-48/128/256.png in --icon-dir, and all three in nibnib.ico there.
 //   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2] [--scale 2]
 //       lays the pictures with their names on one sheet to look at (--scale 2: the twins).
 //
@@ -151,9 +151,38 @@ QByteArray png(const QImage& image)
     return data;
 }
 
+// A Windows icon file holding the given PNG images (Windows Vista and later read PNG entries):
+// a 6-byte header, a 16-byte entry per image, then the images.
+QByteArray icoFile(const QList<QByteArray>& pngs, const QList<QSize>& sizes)
+{
+    QByteArray ico;
+    auto put16 = [&ico](quint32 v) { ico += char(v & 0xff), ico += char((v >> 8) & 0xff); };
+    auto put32 = [&](quint32 v) { put16(v & 0xffff), put16(v >> 16); };
+    put16(0); // reserved
+    put16(1); // an icon
+    put16(quint32(pngs.size()));
+    quint32 offset = 6 + 16 * quint32(pngs.size());
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        ico += char(sizes.at(i).width() >= 256 ? 0 : sizes.at(i).width()); // 0 stands for 256
+        ico += char(sizes.at(i).height() >= 256 ? 0 : sizes.at(i).height());
+        ico += char(0); // no palette
+        ico += char(0); // reserved
+        put16(1);       // colour planes
+        put16(32);      // bits per pixel
+        put32(quint32(pngs.at(i).size()));
+        put32(offset);
+        offset += quint32(pngs.at(i).size());
+    }
+    for (const QByteArray& data : pngs)
+        ico += data;
+    return ico;
+}
+
 void writeOutput(const QString& dir, const QString& iconDir, const QList<PictureTarget>& targets,
                  const QList<QImage>& images)
 {
+    QList<QByteArray> iconPngs;
+    QList<QSize> iconSizes;
     QDir out(dir);
     if (!out.mkpath(QStringLiteral("food")) || !out.mkpath(QStringLiteral("dish")))
         throw RecipeError(QStringLiteral("cannot create %1").arg(dir));
@@ -172,8 +201,13 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
                 throw RecipeError(QStringLiteral("cannot create %1").arg(iconDir));
             writeFile(QDir(iconDir).filePath(QStringLiteral("nibnib-%1.png").arg(images.at(i).width())),
                       data);
+            iconPngs.append(data);
+            iconSizes.append(images.at(i).size());
         }
     }
+    // The same icon for the Windows program's file (compiled into nibnib.exe as a resource).
+    if (!iconDir.isEmpty())
+        writeFile(QDir(iconDir).filePath(QStringLiteral("nibnib.ico")), icoFile(iconPngs, iconSizes));
     qrc += "</qresource>\n</RCC>\n";
     twinQrc += "</qresource>\n</RCC>\n";
     writeFile(out.filePath(QStringLiteral("pictures.qrc")), qrc);

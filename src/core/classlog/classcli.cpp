@@ -1,4 +1,5 @@
 #include "classcli.h"
+#include "standardstreams.h"
 
 #include "classlog/answerlogreader.h"
 #include "classlog/classtable.h"
@@ -207,6 +208,7 @@ std::optional<int> runClassCommand(const QStringList& givenArguments, QIODevice&
 int runClassCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useBinaryStandardStreams();
     QFile err;
     if (!err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return ExitUsage;

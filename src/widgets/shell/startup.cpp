@@ -3,15 +3,15 @@
 #include "classroom/classroom.h"
 #include "classroom/version.h"
 #include "pictures.h"
+#include "shell/japanesefont.h"
 #include "shell/mainwindow.h"
 #include "shell/shellwindows.h"
 #include "shell/terminationsignals.h"
 #include "shell/zoom.h"
 
+#include <exception>
 #include <QApplication>
 #include <QDir>
-#include <QFont>
-#include <exception>
 
 namespace nibnib {
 namespace {
@@ -48,11 +48,7 @@ void prepareApplication(QApplication& app)
     icon.addFile(QStringLiteral(":/pictures/icon-128.png"), QSize(128, 128));
     QApplication::setWindowIcon(icon);
     // The program's texts are Japanese: prefer a CJK font wherever a font is named.
-    const QString japanese = QStringLiteral("Noto Sans CJK JP");
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
-    QFont font(japanese);
-    font.setPointSize(9);
-    app.setFont(font);
+    useJapaneseFont(app);
 }
 
 Program StartUp()

@@ -1,0 +1,10 @@
+#include "standardstreams.h"
+
+namespace nibnib {
+
+void useBinaryStandardStreams()
+{
+    // POSIX streams have no text mode: nothing to change.
+}
+
+} // namespace nibnib

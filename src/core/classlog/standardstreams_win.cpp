@@ -1,0 +1,17 @@
+#include "standardstreams.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
+namespace nibnib {
+
+void useBinaryStandardStreams()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+} // namespace nibnib
