@@ -4,6 +4,7 @@
 // had, and things that are not files where the log or its lock belongs.
 #include "catalogue/foodcatalogue.h"
 #include "classlog/answerlogreader.h"
+#include "support/accounts.h"
 
 #include <memory>
 #include <QDateTime>
@@ -16,43 +17,16 @@
 #include <QTest>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace nibnib;
+using namespace nibnib::test;
 
 namespace {
 
 const QString Driver = QStringLiteral(CLASSLOG_DRIVER);
-
-// A pupil's account of its own (a user and group id), or this test's own account.
-struct Account
-{
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-const Account Own{~uid_t(0), ~gid_t(0)};
-const Account Aki{65533, 65533};
-const Account Ben{65534, 65534};
-
-// The driver as another account can start it: the build folder may lie where only this account
-// may look, so other accounts run a copy in a folder open to all.
-QString driverFor(Account account)
-{
-    if (account.uid == Own.uid)
-        return Driver;
-    static QTemporaryDir open;
-    static const QString copy = [] {
-        const QString path = QDir(open.path()).filePath(QStringLiteral("classlog_driver"));
-        if (!open.isValid() || chmod(QFile::encodeName(open.path()).constData(), 0755) != 0 ||
-            !QFile::copy(Driver, path) || chmod(QFile::encodeName(path).constData(), 0755) != 0)
-            return Driver;
-        return path;
-    }();
-    return copy;
-}
 
 // A classroom PC as the account, with the usual umask 022: `batches` flushes of `perBatch`
 // answers of the pupil.
@@ -61,14 +35,9 @@ std::unique_ptr<QProcess> startPc(const QString& folder, const QString& name, in
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setChildProcessModifier([account] {
-        umask(022);
-        if (account.uid != Own.uid &&
-            (setgroups(1, &account.gid) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
-            _exit(120);
-    });
-    process->setWorkingDirectory(QDir::tempPath());
-    process->start(driverFor(account), {folder, name, QString::number(batches), QString::number(perBatch)});
+    prepareAs(*process, account);
+    process->start(programFor(Driver, account),
+                   {folder, name, QString::number(batches), QString::number(perBatch)});
     return process;
 }
 
@@ -82,26 +51,6 @@ int finish(QProcess& process)
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// A folder with exactly these access bits (setgid and sticky bits too), owned by root and group.
-QString makeFolder(const QString& parent, const char* name, mode_t mode, gid_t group = 0)
-{
-    const QString path = QDir(parent).filePath(QLatin1String(name));
-    if (!QDir().mkpath(path) || chown(QFile::encodeName(path).constData(), 0, group) != 0 ||
-        chmod(QFile::encodeName(path).constData(), mode) != 0)
-        return {};
-    return path;
-}
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
 }
 
 QByteArray readLog(const QString& folder)
@@ -206,7 +155,7 @@ void ClassLogProcessesTest::otherAccounts()
     QFETCH(int, sharedGroup);
     QFETCH(int, fileMode);
     QTemporaryDir dir;
-    QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(openToAll(dir));
     const QString folder = makeFolder(dir.path(), "share", mode_t(folderMode), gid_t(folderGroup));
     QVERIFY(!folder.isEmpty());
     const Account aki{Aki.uid, gid_t(sharedGroup ? sharedGroup : Aki.gid)};
@@ -242,7 +191,7 @@ void ClassLogProcessesTest::noLockFileToBeHad()
         QSKIP("needs root to act as the pupils' accounts");
     QFETCH(bool, modifyOnly);
     QTemporaryDir dir;
-    QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(openToAll(dir));
     const QString folder = makeFolder(dir.path(), "share", 01777);
     QVERIFY(!folder.isEmpty());
     const QString path = QDir(folder).filePath(u"Nibnib-answers.csv"_qs);
@@ -264,8 +213,7 @@ void ClassLogProcessesTest::noLockFileToBeHad()
         lock.write(QByteArray::number(gone) + "\nclasslog_driver\n" + QSysInfo::machineHostName().toUtf8() +
                    '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
         lock.close();
-        QVERIFY(chown(QFile::encodeName(lockPath).constData(), Aki.uid, Aki.gid) == 0);
-        QVERIFY(chmod(QFile::encodeName(lockPath).constData(), 0644) == 0);
+        QVERIFY(setOwner(lockPath, Aki, 0644));
     }
 
     // Ben's pupils append at once.

@@ -3,6 +3,7 @@
 #include "classroom/notices.h"
 #include "records/cp932.h"
 #include "records/menurecordfile.h"
+#include "support/accounts.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,37 +30,12 @@ const QByteArray H = menuHeaderBytes();
 const QByteArray Keeper("\x82\xbd\x82\xeb\x82\xa4\x85\x40;7;\x82\xb2\x82\xcd\x82\xf1;;;;\r\n");
 const QString Driver = QStringLiteral(RECORDS_DRIVER);
 
-// A pupil's account of its own (a user and group id), or this test's own account.
-struct Account
-{
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-const Account Own{~uid_t(0), ~gid_t(0)};
-
 struct DriverRun
 {
     bool finished = false;
     int exitCode = -1;
     QByteArray errors;
 };
-
-// The driver as another account can start it: the build folder may lie where only this account
-// may look (a home folder of mode 0700), so other accounts run a copy in a folder open to all.
-QString driverFor(Account account)
-{
-    if (account.uid == Own.uid)
-        return Driver;
-    static QTemporaryDir open;
-    static const QString copy = [] {
-        const QString path = QDir(open.path()).filePath(QStringLiteral("records_driver"));
-        if (!open.isValid() || chmod(QFile::encodeName(open.path()).constData(), 0755) != 0 ||
-            !QFile::copy(Driver, path) || chmod(QFile::encodeName(path).constData(), 0755) != 0)
-            return Driver;
-        return path;
-    }();
-    return copy;
-}
 
 // Runs the driver as the account, with the usual umask 022, and at most 1 GB of memory (a program
 // that reads without end fails rather than filling the machine). A driver that has not finished
@@ -84,16 +59,11 @@ void prepareDriver(QProcess& process, Account account)
                                                                QStringLiteral("hard_rss_limit_mb=1024"));
         process.setProcessEnvironment(environment);
     }
-    process.setChildProcessModifier([account] {
-        umask(022);
+    prepareAs(process, account, [] {
         rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
         if (!AddressSanitizer)
             setrlimit(RLIMIT_AS, &memory);
-        if (account.uid != Own.uid &&
-            (setgroups(1, &account.gid) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
-            _exit(120);
     });
-    process.setWorkingDirectory(QDir::tempPath());
 }
 
 DriverRun finish(QProcess& process)
@@ -113,27 +83,8 @@ DriverRun runDriver(const QStringList& arguments, Account account = Own)
 {
     QProcess process;
     prepareDriver(process, account);
-    process.start(driverFor(account), arguments);
+    process.start(programFor(Driver, account), arguments);
     return finish(process);
-}
-
-// A folder with exactly these access bits (setgid and sticky bits too), owned by root and group.
-QString makeFolder(const QString& parent, const char* name, mode_t mode, gid_t group = 0)
-{
-    const QString path = QDir(parent).filePath(QLatin1String(name));
-    if (!QDir().mkpath(path) || chown(QFile::encodeName(path).constData(), 0, group) != 0 ||
-        chmod(QFile::encodeName(path).constData(), mode) != 0)
-        return {};
-    return path;
-}
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
 }
 
 // What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
@@ -157,16 +108,8 @@ QByteArray noticeLine(Notice notice)
     return "notice " + QByteArray::number(int(notice));
 }
 
-const Account Aki{65533, 65533};
-const Account Ben{65534, 65534};
 // An account that runs no program here, whose lock nobody may remove.
 const Account Kaz{65532, 65532};
-
-bool setOwner(const QString& path, Account account, mode_t mode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return chown(name.constData(), account.uid, account.gid) == 0 && chmod(name.constData(), mode) == 0;
-}
 
 // A shared folder where no lock file can be had, with the record files in it:
 // "changes only": root's folder 0555 holding record files anyone may change (0666);
@@ -200,12 +143,6 @@ QString folderWithoutLockFile(const QString& parent, const QString& kind, const 
     if (!setOwner(ini, Aki, 0666) || !setOwner(dat, Aki, 0666) || !setOwner(lock, Kaz, 0644))
         return {};
     return chmod(folderName.constData(), 01777) == 0 ? folder : QString();
-}
-
-// The test's folders are reached by the other accounts.
-bool openToAll(const QTemporaryDir& dir)
-{
-    return chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0;
 }
 
 } // namespace
@@ -513,7 +450,7 @@ void RecordProcessesTest::newPupilsAtOneMomentWithoutLockFile()
         const Account account = i % 2 ? Ben : Aki;
         auto process = std::make_unique<QProcess>();
         prepareDriver(*process, account);
-        process->start(driverFor(account),
+        process->start(programFor(Driver, account),
                        {u"saves"_qs, folder, names.last(), QString::number(Saves), moment});
         pcs.push_back(std::move(process));
     }
@@ -567,7 +504,7 @@ void RecordProcessesTest::saveWithoutAnyLockIsTold()
     QProcess holding;
     if (holder) {
         prepareDriver(holding, Aki);
-        holding.start(driverFor(Aki), {u"hold"_qs, folder, u"Nibnib.ini"_qs});
+        holding.start(programFor(Driver, Aki), {u"hold"_qs, folder, u"Nibnib.ini"_qs});
         while (!holding.canReadLine())
             QVERIFY2(holding.waitForReadyRead(15000), "the holder did not start");
         QCOMPARE(holding.readLine().trimmed(), QByteArray("held"));
