@@ -296,15 +296,7 @@ void RecordProcessesTest::otherAccounts_data()
 {
     // Two pupils with accounts of their own, each account with its own group unless they share
     // the folder's.
-    QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("folderGroup");
-    QTest::addColumn<int>("sharedGroup");
-    QTest::addColumn<int>("fileMode");
-    QTest::newRow("anyone may write") << 0777 << 0 << 0 << 0666;
-    // Anyone may add files, but only a file's owner may remove or replace it (like /tmp).
-    QTest::newRow("anyone may write, owners replace") << 01777 << 0 << 0 << 0666;
-    // The class's group, passed on to new files by the folder's setgid bit.
-    QTest::newRow("the class's group") << 02770 << 65534 << 65534 << 0664;
+    addSharedFolderRows("anyone may write, owners replace");
 }
 
 void RecordProcessesTest::otherAccounts()

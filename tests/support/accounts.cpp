@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QTest>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -59,6 +60,19 @@ bool setOwner(const QString& path, Account account, mode_t mode)
 bool openToAll(const QTemporaryDir& dir)
 {
     return chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0;
+}
+
+void addSharedFolderRows(const char* stickyRow)
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("folderGroup");
+    QTest::addColumn<int>("sharedGroup");
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("anyone may write") << 0777 << 0 << 0 << 0666;
+    // Anyone may add files, but only a file's owner may remove or replace it (like /tmp).
+    QTest::newRow(stickyRow) << 01777 << 0 << 0 << 0666;
+    // The class's group, passed on to new files by the folder's setgid bit.
+    QTest::newRow("the class's group") << 02770 << int(Ben.gid) << int(Ben.gid) << 0664;
 }
 
 mode_t modeOf(const QString& path)

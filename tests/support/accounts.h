@@ -41,6 +41,12 @@ bool setOwner(const QString& path, Account account, mode_t mode);
 // The test's folders are reached by the other accounts.
 bool openToAll(const QTemporaryDir& dir);
 
+// The folders a class shares, as test data rows: the folder's access bits and group
+// (folderMode, folderGroup), the group both pupils' accounts share (sharedGroup, 0 when each has
+// its own) and the access bits new files are to get there (fileMode). `stickyRow` names the row
+// of the folder anyone may add to but only owners remove from.
+void addSharedFolderRows(const char* stickyRow);
+
 // The access bits of the path itself (a link is not followed); 0 when it is not there.
 mode_t modeOf(const QString& path);
 
