@@ -114,7 +114,7 @@ mkdir -p "$build"
 configure=("$src/configure" -prefix "$prefix" -release -shared -xplatform win32-g++ -qt-host-path /usr
   -no-opengl -no-icu -no-dbus -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
   -no-feature-tabletevent -no-feature-sql -no-feature-network -no-feature-concurrent
-  -no-feature-testlib -no-feature-xml -no-feature-vulkan -no-feature-direct2d
+  -no-feature-testlib -no-feature-xml -no-feature-vulkan
   -nomake examples -nomake tests
   -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 echo "Qt configure line: ${configure[*]}"
