@@ -111,6 +111,10 @@ fi
 # 4. Configure and build.
 build=$cache/qt6-windows-$hash.build
 mkdir -p "$build"
+# The build folder keeps the toolchain file's path: a copy of its own, so that the build does not
+# depend on where (or whether) the checkout that started it still is.
+cp "$toolchain" "$build/toolchain.cmake"
+toolchain=$build/toolchain.cmake
 configure=("$src/configure" -prefix "$prefix" -release -shared -xplatform win32-g++ -qt-host-path /usr
   -no-opengl -no-icu -no-dbus -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
   -no-feature-tabletevent -no-feature-sql -no-feature-network -no-feature-concurrent
