@@ -35,6 +35,7 @@ public:
 public Q_SLOTS:
     // ﾂｰﾙ > ｵﾌﾟｼｮﾝ: the data folder dialog; the record files are made where they are missing.
     void chooseDataFolder();
+    // ﾍﾙﾌﾟ > ﾍﾙﾌﾟ and ﾊﾞｰｼﾞｮﾝ情報: the help file, the About box.
     void showHelp();
     void showAbout();
     // ﾂｰﾙ > 表示の大きさ: shows the window, its pages and dialogs at `percent` of their size.
