@@ -67,7 +67,7 @@ int child(int argc, char** argv, Mode mode, qint64 spawnedNs)
     FirstPaint watcher(spawnedNs);
     if (mode == Mode::Real) {
         nibnib::prepareApplication(app);
-        nibnib::Program program = nibnib::StartUp();
+        nibnib::Program program = nibnib::startProgram();
         program.mainWindow->installEventFilter(&watcher);
         return app.exec();
     }

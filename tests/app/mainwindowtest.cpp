@@ -86,7 +86,7 @@ void MainWindowTest::startUpCreatesNoFileAndShowsTheWindow()
     QTemporaryDir folder;
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
-    Program program = StartUp();
+    Program program = startProgram();
     QDir::setCurrent(before);
     QVERIFY(program.mainWindow);
     QVERIFY(program.mainWindow->isVisible());
@@ -149,7 +149,7 @@ void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
 {
     QTemporaryDir folder;
     auto app = startApp(folder.path());
-    QWidget* page = app->window->tabs()->widget(0);
+    QWidget* page = WindowProbe::tabs(*app->window)->widget(0);
     for (int slot = 0; slot < 18; ++slot) {
         const IntroFoodSlot& s = IntroLayout::Slots[slot];
         const Food* food = FoodCatalogue::at(s.position);
@@ -164,7 +164,7 @@ void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
                                       [&](const IntroGroupBox& b) { return b.group == food->group; });
         auto* shape = find<FilledShape>(page, QStringLiteral("NibnibIniShape(%1)").arg(box->shapeIndex));
         QVERIFY(shape);
-        QCOMPARE(shape->fillColour(), QColor::fromRgb(nutrientGroup(food->group)->colour));
+        QCOMPARE(WindowProbe::fillColour(*shape), QColor::fromRgb(nutrientGroup(food->group)->colour));
         QVERIFY2(shape->geometry().contains(image->geometry()), qPrintable(food->name.toString()));
         QVERIFY2(shape->geometry().contains(name->geometry().center()), qPrintable(food->name.toString()));
         QVERIFY(image->isVisible());
@@ -349,7 +349,7 @@ void MainWindowTest::pageLockingWalkThroughTheTabs()
 {
     QTemporaryDir folder;
     auto app = startApp(folder.path());
-    auto* tabs = app->window->tabs();
+    auto* tabs = WindowProbe::tabs(*app->window);
     auto enabledTabs = [tabs] {
         QList<int> on;
         for (int i = 0; i < tabs->count(); ++i)
@@ -410,7 +410,7 @@ void MainWindowTest::startUpNoticeShowsOverTheMainWindow()
     watch.start();
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
-    Program program = StartUp();
+    Program program = startProgram();
     QDir::setCurrent(before);
     QTRY_COMPARE(seen, QStringList{u"frmMain shown"_qs});
     QVERIFY(program.mainWindow->isVisible());

@@ -114,7 +114,7 @@ void EndToEndTest::classroomRoad()
     const QPoint place(180, 140);
 
     {
-        Program program = StartUp();
+        Program program = startProgram();
         MainWindow* w = program.mainWindow.get();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(!QFile::exists(menuFile) && !QFile::exists(streakFile));
@@ -136,7 +136,7 @@ void EndToEndTest::classroomRoad()
         typeWithInputMethod(combo->lineEdit(), Pupil);
         QCOMPARE(combo->currentText(), Pupil);
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
-        QTabWidget* tabs = w->tabs();
+        QTabWidget* tabs = WindowProbe::tabs(*w);
         QVERIFY(tabs->isTabEnabled(2));
 
         // Advanced quiz: one board by clicks, one by dragging.
@@ -216,7 +216,7 @@ void EndToEndTest::classroomRoad()
 
     {
         // The next lesson: the same folder, the window where it was, the pupil in the list.
-        Program program = StartUp();
+        Program program = startProgram();
         MainWindow* w = program.mainWindow.get();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->frameGeometry().topLeft(), place);
@@ -232,15 +232,16 @@ void EndToEndTest::classroomRoad()
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
         QCOMPARE(program.classroom->run().best, qint16(2));
         QCOMPARE(program.classroom->run().current, qint16(0));
-        chooseTab(w->tabs(), 3);
-        QWidget* menu = w->tabs()->widget(3);
+        QTabWidget* tabs = WindowProbe::tabs(*w);
+        chooseTab(tabs, 3);
+        QWidget* menu = tabs->widget(3);
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
         QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
         QVERIFY(!control<QLabel>(menu, QStringLiteral("NibnibBestImage(0)"))->pixmap().isNull());
         QTest::mouseClick(control(menu, QStringLiteral("NibnibBestFinCommand")), Qt::LeftButton);
-        chooseTab(w->tabs(), 2);
-        QCOMPARE(w->tabs()->currentIndex(), 2);
-        QCOMPARE(control<QLabel>(w->tabs()->widget(2), QStringLiteral("NibnibQuizScoreLabel"))->text(),
+        chooseTab(tabs, 2);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(control<QLabel>(tabs->widget(2), QStringLiteral("NibnibQuizScoreLabel"))->text(),
                  longScoreLine(0, 2, Pupil, 2));
         w->close();
     }
@@ -262,7 +263,7 @@ void EndToEndTest::anotherNamePickedFromTheListClosesThePages()
     const Classroom& classroom = *app->classroom;
     auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));
     QWidget* button = control(w, QStringLiteral("NibnibIniFinCommand"));
-    QTabWidget* tabs = w->tabs();
+    QTabWidget* tabs = WindowProbe::tabs(*w);
     auto pupilPagesOpen = [tabs] {
         return tabs->isTabEnabled(1) && tabs->isTabEnabled(2) && tabs->isTabEnabled(3);
     };

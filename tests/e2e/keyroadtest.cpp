@@ -87,13 +87,13 @@ void KeyRoadTest::keyboardAlone()
     writeBytes(QDir(folder.path()).filePath(QStringLiteral("Nibnib.dat")),
                cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
 
-    Program program = StartUp();
+    Program program = startProgram();
     MainWindow* w = program.mainWindow.get();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     // No window manager runs under the test's X server to give the window the keyboard.
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTabWidget* tabs = w->tabs();
+    QTabWidget* tabs = WindowProbe::tabs(*w);
 
     // Sign in: a name typed in the name box, then Enter.
     auto* combo = control<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"));

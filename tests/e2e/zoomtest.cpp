@@ -112,7 +112,7 @@ void ZoomTest::zoomWhilePlaying()
 
     signInThroughWindow(*app, Pupil);
     QWidget* page = openPage(*app, PageQuiz);
-    QCOMPARE(w->tabs()->currentIndex(), int(PageQuiz));
+    QCOMPARE(WindowProbe::tabs(*w)->currentIndex(), int(PageQuiz));
     const int slotWidth = find(page, QStringLiteral("NibnibQuizFoodImage(0)"))->width();
     // A food is held when the size changes.
     const int heldTarget = targetFor(find<QLabel>(page, QStringLiteral("NibnibQuizFoodLabel(0)")));
@@ -134,8 +134,8 @@ void ZoomTest::zoomWhilePlaying()
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
 
     // The same page, the same name, the same food in the hand, all half as large again.
-    QCOMPARE(w->tabs()->currentIndex(), int(PageQuiz));
-    page = w->tabs()->currentWidget();
+    QCOMPARE(WindowProbe::tabs(*w)->currentIndex(), int(PageQuiz));
+    page = WindowProbe::tabs(*w)->currentWidget();
     QCOMPARE(find<QComboBox>(w, QStringLiteral("NibnibIniNameCombo"))->currentText(), Pupil);
     QVERIFY(app->classroom->quiz(QuizLevel::Advanced).holdsFood());
     auto* food = find<QLabel>(page, QStringLiteral("NibnibQuizFoodImage(0)"));
@@ -172,7 +172,8 @@ void ZoomTest::zoomWhilePlaying()
     QTRY_COMPARE(w->frameGeometry().size(), designed);
     QCOMPARE(QApplication::font().pointSizeF(), m_font);
     QCOMPARE(app->classroom->run().current, qint16(1));
-    QVERIFY(find<QWidget>(w->tabs()->currentWidget(), QStringLiteral("NibnibQuizRetryCommand"))->isEnabled());
+    QVERIFY(find<QWidget>(WindowProbe::tabs(*w)->currentWidget(), QStringLiteral("NibnibQuizRetryCommand"))
+                ->isEnabled());
 }
 
 void ZoomTest::startsAtTheStoredZoom_data()
@@ -198,7 +199,7 @@ void ZoomTest::startsAtTheStoredZoom()
         settings->setValue(QStringLiteral("Settings/MainLeft"), QStringLiteral("27000"));
         settings->setValue(QStringLiteral("Settings/Zoom"), stored);
     }
-    Program program = StartUp();
+    Program program = startProgram();
     MainWindow* w = program.mainWindow.get();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(zoomPercent(), percent);

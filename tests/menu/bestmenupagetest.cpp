@@ -46,7 +46,7 @@ QString slotName(const char* name, int index)
 void signInAndOpenBestMenu(App& app, const QString& name)
 {
     signInThroughWindow(app, name);
-    QTabWidget* tabs = app.window->tabs();
+    QTabWidget* tabs = WindowProbe::tabs(*app.window);
     QVERIFY2(tabs->isTabEnabled(3), "signing in opens the best-menu page");
     openPage(app, 3);
     QCOMPARE(tabs->currentIndex(), 3);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         m_app = startApp(m_folder->path());
         m_app->classroom->ensureRecordFiles();
         signInAndOpenBestMenu(*m_app, QStringLiteral("はなこ"));
-        m_page = m_app->window->tabs()->widget(3);
+        m_page = WindowProbe::tabs(*m_app->window)->widget(3);
     }
 
     void cleanup()
@@ -393,7 +393,7 @@ private Q_SLOTS:
         chooseDish(m_page, u"グラタン"_qs);
         QTest::mousePress(button("NibnibBestOKCommand"), Qt::LeftButton);
         QTest::mouseRelease(button("NibnibBestOKCommand"), Qt::LeftButton);
-        QTabWidget* tabs = m_app->window->tabs();
+        QTabWidget* tabs = WindowProbe::tabs(*m_app->window);
         QTest::mouseClick(button("NibnibBestFinCommand"), Qt::LeftButton);
         QCOMPARE(tabs->currentIndex(), 0);
         for (int i = 0; i < 4; ++i)
@@ -421,7 +421,7 @@ private Q_SLOTS:
                                u"はなこ;4;なべやき;;お茶;カツカレー;パン\r\n"_qs));
         m_app = startApp(m_folder->path());
         signInAndOpenBestMenu(*m_app, u"はなこ"_qs);
-        m_page = m_app->window->tabs()->widget(3);
+        m_page = WindowProbe::tabs(*m_app->window)->widget(3);
         QCOMPARE(tableCaptions(), (QStringList{u"なべやき"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
         QCOMPARE(label("NibnibBestImage", 4)->accessibleName(), u"パン"_qs);
         QCOMPARE(scoreLabel()->text(), EmptyScore);
@@ -437,7 +437,7 @@ private Q_SLOTS:
         m_app.reset();
         m_app = startApp(m_folder->path());
         signInAndOpenBestMenu(*m_app, u"はなこ"_qs);
-        m_page = m_app->window->tabs()->widget(3);
+        m_page = WindowProbe::tabs(*m_app->window)->widget(3);
         QCOMPARE(tableCaptions(), (QStringList{u"チャーハン"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
     }
 };

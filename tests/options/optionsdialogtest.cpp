@@ -196,7 +196,7 @@ private Q_SLOTS:
         const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
             clickFolder(dialog, classB);
             QCOMPARE(chosenLabel(dialog), label(classB));
-            QCOMPARE(dialog->chosenFolder(), classB);
+            QCOMPARE(WindowProbe::chosenFolder(*dialog), classB);
             // Choosing a folder already remembers the drive; the data folder waits for OK.
             driveText = driveList(dialog)->currentText();
             QCOMPARE(app->classroom->dataDrive(), driveText);
@@ -216,6 +216,31 @@ private Q_SLOTS:
         QVERIFY(names);
         QCOMPARE(names->count(), 0);
         QCOMPARE(readBytes(classA + QStringLiteral("/Nibnib.ini")), recordsA);
+    }
+
+    // The folder the dialog opened on is a choice like any other once the teacher has moved away
+    // from it: clicking it again chooses it again.
+    void backToTheDataFolder()
+    {
+        QTemporaryDir root;
+        const QString classA = root.filePath(QStringLiteral("classA"));
+        const QString classB = root.filePath(QStringLiteral("classB"));
+        QVERIFY(QDir().mkpath(classA) && QDir().mkpath(classB));
+        const Volumes volumes({fakeVolume(root.path())});
+        auto app = startApp(classA);
+
+        const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
+            clickFolder(dialog, classB);
+            QCOMPARE(chosenLabel(dialog), label(classB));
+            clickFolder(dialog, classA);
+            QCOMPARE(chosenLabel(dialog), label(classA));
+            QCOMPARE(WindowProbe::chosenFolder(*dialog), classA);
+            pressButton(dialog, "cmdOK");
+        });
+        QVERIFY(seen);
+        QCOMPARE(app->classroom->dataFolder(), classA);
+        QCOMPARE(readBytes(classA + QStringLiteral("/Nibnib.ini")), MenuHeader);
+        QVERIFY(QDir(classB).isEmpty());
     }
 
     // Cancel, Esc and the close box change no data folder; the record files are still ensured in
@@ -320,7 +345,7 @@ private Q_SLOTS:
             QCOMPARE(driveList(dialog)->currentData().toString(), stick.path());
             chooseDrive(dialog, QStringLiteral("/"));
             QCOMPARE(chosenLabel(dialog), QStringLiteral("ファイルの場所：/"));
-            QCOMPARE(dialog->chosenFolder(), QStringLiteral("/"));
+            QCOMPARE(WindowProbe::chosenFolder(*dialog), QStringLiteral("/"));
             QCOMPARE(folderListRoot(dialog), QStringLiteral("/"));
             pressButton(dialog, "cmdCancel");
         });
@@ -337,7 +362,7 @@ private Q_SLOTS:
             QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
             QVERIFY(tree->visualRect(tree->currentIndex()).left() >= 0);
             QCOMPARE(chosenLabel(dialog), label(folder));
-            QCOMPARE(dialog->chosenFolder(), folder);
+            QCOMPARE(WindowProbe::chosenFolder(*dialog), folder);
             pressButton(dialog, "cmdOK");
         });
         QVERIFY(seen);
@@ -355,7 +380,7 @@ private Q_SLOTS:
         writeBytes(root.filePath(QStringLiteral("Nibnib.dat")), NewStreakFile);
         auto app = startApp(root.path());
         app->classroom->signIn(QStringLiteral("はなこ"));
-        QVERIFY(app->window->tabs()->isTabEnabled(1));
+        QVERIFY(WindowProbe::tabs(*app->window)->isTabEnabled(1));
 
         const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
             QCOMPARE(chosenLabel(dialog), label(root.path()));
@@ -367,7 +392,7 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("たろう"), QStringLiteral("はなこ")}));
         QCOMPARE(app->classroom->pupilRow(), 0);
         for (int page = 1; page <= 3; ++page)
-            QVERIFY(!app->window->tabs()->isTabEnabled(page));
+            QVERIFY(!WindowProbe::tabs(*app->window)->isTabEnabled(page));
         QCOMPARE(readBytes(root.filePath(QStringLiteral("Nibnib.ini"))), records);
     }
 

@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(c.run().current, 1);
         QCOMPARE(c.run().best, 1);
         QVERIFY(c.quiz(level).board().spent);
-        QCOMPARE(c.records().pupil(1).bestRunField(), QStringLiteral("1"));
+        QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(1)), QStringLiteral("1"));
         QCOMPARE(c.quiz(level).board().ScoreText,
                  QStringLiteral("ただいま連続 1 回正解中です。\u3000あなたの最高記録は 1 回です。"));
         QCOMPARE(pupil->beeper.count, 0);
@@ -436,7 +436,7 @@ private Q_SLOTS:
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.run().current, 3);
         QCOMPARE(c.run().best, 3);
-        QCOMPARE(c.records().pupil(1).bestRunField(), QStringLiteral("3"));
+        QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(1)), QStringLiteral("3"));
 
         // A wrong answer on either level ends it.
         c.deal(QuizLevel::Novice);
@@ -459,7 +459,7 @@ private Q_SLOTS:
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.run().current, 3);
         QCOMPARE(c.run().best, 3);
-        QCOMPARE(c.records().pupil(1).bestRunField(), QStringLiteral("3"));
+        QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(1)), QStringLiteral("3"));
         QCOMPARE(readBytes(menuPath), fileBefore);
 
         // One more board beats it: the row and the file hold the new best. The menu stays as the
@@ -467,7 +467,7 @@ private Q_SLOTS:
         c.deal(QuizLevel::Advanced);
         clearBoard(c, QuizLevel::Advanced);
         QCOMPARE(c.run().best, 4);
-        QCOMPARE(c.records().pupil(1).bestRunField(), QStringLiteral("4"));
+        QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(1)), QStringLiteral("4"));
         QCOMPARE(readBytes(menuPath), MenuHeader + cp932(QStringLiteral("花子;4;;;;;\r\n")));
     }
 

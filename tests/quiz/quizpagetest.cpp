@@ -54,7 +54,7 @@ struct Road
     QLabel* target(QuizLevel level, int k) const { return control<QLabel>(level, "EiyoImage", k); }
     QString score(QuizLevel level) const { return control<QLabel>(level, "ScoreLabel")->text(); }
     QGroupBox* frame(QuizLevel level) const { return control<QGroupBox>(level, "EiyoFrame"); }
-    QTabWidget* tabs() const { return app->window->tabs(); }
+    QTabWidget* tabs() const { return WindowProbe::tabs(*app->window); }
 };
 
 // In a folder whose record files hold their first lines only, the pupil signs in with the board

@@ -531,7 +531,7 @@ void RecordFilesTest::folderVanishes()
     QCOMPARE(p->notices, QList<Notice>{Notice::RecordNotSaved});
     QVERIFY(!c.saveRecords());
     QCOMPARE(p->notices.size(), 1);
-    QCOMPARE(c.records().pupil(2).bestRunField(), u"5"_qs); // still in memory
+    QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(2)), u"5"_qs); // still in memory
 
     // The share comes back: the next save stores what was kept.
     QVERIFY(QDir().mkpath(folder));

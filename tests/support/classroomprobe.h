@@ -1,6 +1,7 @@
 #pragma once
 // What a test sets up that no verb reaches: a run part-way through the boards, a champion read
-// earlier, a best run held in the records but not saved yet, no row selected.
+// earlier, a best run held in the records but not saved yet, no row selected; and a pupil's best
+// run field as the records hold it.
 
 #include "classroom/classroom.h"
 
@@ -19,6 +20,7 @@ struct ClassroomProbe
         records.m_table.setPupil(row, record);
     }
     static void selectNoRow(Classroom& classroom) { classroom.m_records.m_row = 0; }
+    static QString bestRunField(const PupilRecord& record) { return record.m_bestRunField; }
 };
 
 } // namespace nibnib::test

@@ -111,9 +111,9 @@ void signInThroughWindow(App& app, const QString& name)
 
 QWidget* openPage(App& app, int page)
 {
-    QTabBar* bar = app.window->tabs()->tabBar();
+    QTabBar* bar = WindowProbe::tabs(*app.window)->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    return app.window->tabs()->widget(page);
+    return WindowProbe::tabs(*app.window)->widget(page);
 }
 
 void chooseDish(QComboBox* combo, int index)

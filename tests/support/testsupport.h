@@ -3,9 +3,10 @@
 // real main window built the way start-up builds it.
 
 #include "classroom/classroom.h"
-#include "shell/mainwindow.h"
 #include "classroom/seams.h"
+#include "shell/mainwindow.h"
 #include "support/classroomprobe.h"
+#include "support/windowprobe.h"
 
 #include <QByteArray>
 #include <QList>

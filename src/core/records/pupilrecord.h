@@ -9,6 +9,9 @@
 #include <QtGlobal>
 
 namespace nibnib {
+namespace test {
+struct ClassroomProbe;
+}
 
 struct PupilRecord
 {
@@ -20,9 +23,6 @@ struct PupilRecord
     // The best run: the leading decimal digits of its field (0 when there are none).
     qint16 bestRun() const;
     void setBestRun(qint16 run);
-    // The best run's field as the file holds it: text that is not only a number stays as it was
-    // read until the pupil's best run changes.
-    const QString& bestRunField() const { return m_bestRunField; }
 
     // The record in a line's columns (name, best run, five dishes) and back.
     static PupilRecord fromColumns(const MenuRecordRow& row);
@@ -31,7 +31,11 @@ struct PupilRecord
     bool operator==(const PupilRecord&) const = default;
 
 private:
+    // The best run's field as the file holds it: text that is not only a number stays as it was
+    // read until the pupil's best run changes.
     QString m_bestRunField;
+
+    friend struct test::ClassroomProbe; // the field as held
 };
 
 } // namespace nibnib

@@ -205,7 +205,3 @@ QVariant MistakesTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 } // namespace nibnib
-
-// Compiled here rather than with the other pages' meta-object code, whose headers name the quiz
-// levels their own way.
-#include "moc_classrecordsmodels.cpp"

@@ -554,7 +554,3 @@ QWidget* openClassRecords(QWidget* owner, const QString& folder)
 }
 
 } // namespace nibnib
-
-// Compiled here rather than with the other pages' meta-object code, whose headers name the quiz
-// levels their own way.
-#include "moc_classrecordswindow.cpp"

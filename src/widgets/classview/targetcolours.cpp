@@ -1,6 +1,6 @@
 #include "targetcolours.h"
 
-// Kept apart from the answer log's headers, which name the quiz levels on their own.
+// The quiz page's own layout, so that the chart's squares are the colours the pupils saw.
 #include "quiz/quizlayout.h"
 
 namespace nibnib {

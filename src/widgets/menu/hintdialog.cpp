@@ -1,12 +1,12 @@
 #include "hintdialog.h"
 
-#include "shell/uiutil.h"
 #include "menu/menuscoring.h"
+#include "shell/uiutil.h"
 
 #include <QFontDatabase>
-#include <QRawFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
 
 namespace nibnib {
 namespace {
@@ -51,7 +51,7 @@ HintDialog::HintDialog(const GroupCounts& counts, QWidget* parent) : QDialog(par
     setModal(true);
     setFont(japaneseFont(font()));
 
-    // Form_Load: the names and, beside them, one bar of marks per group.
+    // The names and, beside them, one bar of marks per group.
     QLabel* names = addLabel(this, 0, displayLines(hintNamesText()), NamesRect);
     QLabel* bars = addLabel(this, 1, displayLines(hintBarsText(counts)), BarsRect);
     QLabel* rule = addLabel(this, 2, hintRuleText(), RuleRect);
@@ -60,11 +60,12 @@ HintDialog::HintDialog(const GroupCounts& counts, QWidget* parent) : QDialog(par
     ok->setObjectName(QStringLiteral("NibnibHintOKCommand"));
     ok->setGeometry(twipsRect(OKRect));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &HintDialog::NibnibHintOKCommand_Click);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     // The two columns share their top, height and font, so that line n of the bars stands level
     // with line n of the names. They grow to hold all their lines; what lies below moves down.
-    const int columnHeight = std::max({names->height(), names->sizeHint().height(), bars->sizeHint().height()});
+    const int columnHeight =
+        std::max({names->height(), names->sizeHint().height(), bars->sizeHint().height()});
     names->resize(std::max(names->width(), names->sizeHint().width()), columnHeight);
     bars->setGeometry(std::max(bars->x(), names->geometry().right() + zoomed(8)), names->y(),
                       std::max(bars->width(), bars->sizeHint().width()), columnHeight);
@@ -76,16 +77,11 @@ HintDialog::HintDialog(const GroupCounts& counts, QWidget* parent) : QDialog(par
                       std::max(rule->height(), rule->heightForWidth(ruleWidth)));
     ok->move(ok->x(), std::max(ok->y() + shift, rule->geometry().bottom() + zoomed(8)));
 
-    const int width = std::max({client.width(), bars->geometry().right() + names->x(),
-                                rule->geometry().right() + rule->x()});
+    const int width = std::max(
+        {client.width(), bars->geometry().right() + names->x(), rule->geometry().right() + rule->x()});
     const int height = std::max(client.height(), ok->geometry().bottom() + zoomed(12));
     ok->move((width - ok->width()) / 2, ok->y());
     setFixedSize(width, height);
-}
-
-void HintDialog::NibnibHintOKCommand_Click()
-{
-    accept();
 }
 
 } // namespace nibnib

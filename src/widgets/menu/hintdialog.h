@@ -13,9 +13,6 @@ class HintDialog : public QDialog
     Q_OBJECT
 public:
     explicit HintDialog(const GroupCounts& counts, QWidget* parent = nullptr);
-
-private:
-    void NibnibHintOKCommand_Click();
 };
 
 } // namespace nibnib

@@ -78,11 +78,14 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     setModal(true);
     setFixedSize(zoomedTwips(6150), zoomedTwips(5040));
 
-    auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"), {120, 240, 5895, 3975});
-    place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"), {1320, 240, 855, 255});
+    auto* frame = place(new QGroupBox(text(FrameCaption), this), QStringLiteral("NibnibOptionFrame"),
+                        {120, 240, 5895, 3975});
+    place(new QLabel(text(DriveLabel), frame), QStringLiteral("NibnibOptionFormDriveLabel"),
+          {1320, 240, 855, 255});
     m_drive = place(new QComboBox(frame), QStringLiteral("NibnibOptionFormDrive"), {1560, 600, 3255, 300});
     m_drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    place(new QLabel(text(DirLabel), frame), QStringLiteral("NibnibOptionFormDirLabel"), {1320, 960, 735, 255});
+    place(new QLabel(text(DirLabel), frame), QStringLiteral("NibnibOptionFormDirLabel"),
+          {1320, 960, 735, 255});
 
     m_model = new QFileSystemModel(this);
     m_model->setObjectName(QStringLiteral("NibnibOptionFormDirModel"));
@@ -98,30 +101,32 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     m_dir->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_dir->header()->setStretchLastSection(false);
 
-    m_label = place(new QLabel(text(ChosenFolderLabel), frame), QStringLiteral("NibnibOptionLabel"), {240, 3360, 5535, 495});
+    m_label = place(new QLabel(text(ChosenFolderLabel), frame), QStringLiteral("NibnibOptionLabel"),
+                    {240, 3360, 5535, 495});
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* ok = place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
-    auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"), {4800, 4440, 1095, 375});
+    auto* ok =
+        place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
+    auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"),
+                         {4800, 4440, 1095, 375});
     // Only Esc has a role here (Cancel); Enter in the folder list opens folders, not the dialog.
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &OptionsDialog::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancel_Click);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::useChosenFolder);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fillDriveList();
-    connect(m_drive, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_quiet)
-            NibnibOptionFormDrive_Change();
-    });
+    // The dialog changes the drive list only with its signals blocked: a change it reports is the
+    // teacher's.
+    connect(m_drive, &QComboBox::currentIndexChanged, this, &OptionsDialog::driveChosen);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { folderListCurrentChanged(current); });
+            &OptionsDialog::folderListCurrentChanged);
     // The folders are read in the background: once a folder on the way to the current one has
     // been read, bring the current folder into view again.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &OptionsDialog::showCurrentFolder);
 
-    Form_Load();
+    showDataFolder();
 }
 
 void OptionsDialog::fillDriveList()
@@ -148,61 +153,64 @@ QString OptionsDialog::rootForFolder(const QString& path) const
     return own.isEmpty() ? QStorageInfo(path).rootPath() : own;
 }
 
-void OptionsDialog::Form_Load()
+void OptionsDialog::showDataFolder()
 {
     const Classroom& classroom = m_classroom;
     m_chosenFolder = DataFolder::chosenFolder(classroom.dataFolder());
 
-    // Until a teacher has chosen a drive or a folder, the lists show the data folder without
-    // reporting a change (the data folder starts as the program's current folder).
-    const int holder = m_drive->findData(DataFolder::volumeRootFor(m_volumes, classroom.dataFolder()));
-    setDrive(holder, true);
-    setFolderListPath(classroom.dataFolder(), true);
+    // Until a teacher has chosen a drive or a folder, the lists show the data folder and nothing
+    // is chosen (the data folder starts as the program's current folder).
+    showDrive(m_drive->findData(DataFolder::volumeRootFor(m_volumes, classroom.dataFolder())));
+    showFolder(classroom.dataFolder());
 
+    // The drive chosen last time is chosen again, and the folder list goes back to the data
+    // folder (a teacher who cancelled a change of drive sees where the records are).
     if (!classroom.dataDrive().isEmpty()) {
         const int remembered = m_drive->findText(classroom.dataDrive());
-        if (remembered >= 0)
-            setDrive(remembered, false);
-        setFolderListPath(classroom.dataFolder(), false);
+        if (remembered >= 0 && remembered != m_drive->currentIndex()) {
+            showDrive(remembered);
+            driveChosen();
+        }
+        if (showFolder(classroom.dataFolder()))
+            folderChosen();
     }
-    ShowChosenFolder();
+    showChosenFolder();
 }
 
-void OptionsDialog::setDrive(int index, bool quiet)
+void OptionsDialog::showDrive(int index)
 {
-    if (index < 0 || index == m_drive->currentIndex())
+    if (index < 0)
         return;
-    // Unless quiet, the list's signal runs the drive change handler.
-    m_quiet = quiet;
+    const QSignalBlocker blocker(m_drive);
     m_drive->setCurrentIndex(index);
-    m_quiet = false;
 }
 
-void OptionsDialog::setFolderListPath(const QString& path, bool quiet)
+bool OptionsDialog::showFolder(const QString& path)
 {
     const QString folder = DataFolder::chosenFolder(path);
     const QString root = rootForFolder(folder);
-    m_quiet = true;
+    const bool changed = folder != m_folderListPath;
+    m_folderListPath = folder;
     if (m_model->rootPath() != root || m_dir->rootIndex() != m_model->index(root)) {
         m_model->setRootPath(root);
         m_dir->setRootIndex(m_model->index(root));
     }
+    // The list reports the entry made current here; folderListCurrentChanged knows it by
+    // m_folderIndex as the dialog's own.
     const QModelIndex index = m_model->index(folder);
     if (index.isValid() && index != m_dir->rootIndex()) {
         for (QModelIndex parent = index.parent(); parent.isValid() && parent != m_dir->rootIndex();
              parent = parent.parent())
             m_dir->expand(parent);
+        m_folderIndex = index;
         m_dir->setCurrentIndex(index);
         showCurrentFolder();
     } else {
+        m_folderIndex = QPersistentModelIndex();
         m_dir->setCurrentIndex(QModelIndex());
         m_dir->clearSelection();
     }
-    m_quiet = false;
-    const bool changed = folder != m_folderListPath;
-    m_folderListPath = folder;
-    if (changed && !quiet)
-        NibnibOptionFormDir_Change();
+    return changed;
 }
 
 void OptionsDialog::showCurrentFolder()
@@ -218,47 +226,44 @@ void OptionsDialog::showCurrentFolder()
 
 void OptionsDialog::folderListCurrentChanged(const QModelIndex& current)
 {
-    if (m_quiet)
+    if (m_folderIndex == current)
         return;
+    m_folderIndex = current;
     const QString path = current.isValid() ? m_model->filePath(current) : m_model->rootPath();
     const QString folder = DataFolder::chosenFolder(path);
     if (folder == m_folderListPath)
         return;
     m_folderListPath = folder;
-    NibnibOptionFormDir_Change();
+    folderChosen();
 }
 
-void OptionsDialog::NibnibOptionFormDrive_Change()
+void OptionsDialog::driveChosen()
 {
-    m_chosenDriveRoot = m_drive->currentData().toString();
-    m_classroom.chooseDrive(m_drive->currentText());
     // The root of the new drive, shown as the folder list's path without its trailing separator.
-    m_chosenFolder = DataFolder::chosenFolder(m_chosenDriveRoot);
-    setFolderListPath(m_chosenDriveRoot, false);
-    ShowChosenFolder();
+    const QString driveRoot = m_drive->currentData().toString();
+    m_classroom.chooseDrive(m_drive->currentText());
+    m_chosenFolder = DataFolder::chosenFolder(driveRoot);
+    if (showFolder(driveRoot))
+        folderChosen();
+    showChosenFolder();
 }
 
-void OptionsDialog::NibnibOptionFormDir_Change()
+void OptionsDialog::folderChosen()
 {
     m_classroom.chooseDrive(m_drive->currentText());
     m_chosenFolder = m_folderListPath;
-    ShowChosenFolder();
+    showChosenFolder();
 }
 
-void OptionsDialog::ShowChosenFolder()
+void OptionsDialog::showChosenFolder()
 {
     m_label->setText(text(ChosenFolderLabel) + QDir::toNativeSeparators(m_chosenFolder));
 }
 
-void OptionsDialog::cmdOK_Click()
+void OptionsDialog::useChosenFolder()
 {
     m_classroom.chooseFolder(m_chosenFolder);
     accept();
-}
-
-void OptionsDialog::cmdCancel_Click()
-{
-    reject();
 }
 
 } // namespace nibnib

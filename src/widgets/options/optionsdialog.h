@@ -8,17 +8,20 @@
 #include <functional>
 #include <QDialog>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
-class QModelIndex;
 class QTreeView;
 
 namespace nibnib {
 
 class Classroom;
+namespace test {
+struct WindowProbe;
+}
 
 class OptionsDialog : public QDialog
 {
@@ -26,44 +29,43 @@ class OptionsDialog : public QDialog
 public:
     explicit OptionsDialog(Classroom& classroom, QWidget* parent = nullptr);
 
-    // The folder that OK will make the data folder.
-    const QString& chosenFolder() const { return m_chosenFolder; }
-
     // Where the drive list's volumes come from: the platform's mounted volumes unless replaced
     // (tests); an empty function puts the platform's back.
     using VolumeSource = std::function<QList<Volume>()>;
     static void setVolumeSource(VolumeSource source);
     static QList<Volume> mountedVolumes();
 
-public Q_SLOTS:
-    void NibnibOptionFormDrive_Change();
-    void NibnibOptionFormDir_Change();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
 private:
-    void Form_Load();
-    void ShowChosenFolder();
+    // What the teacher does: another drive, another folder, OK.
+    void driveChosen();
+    void folderChosen();
+    void useChosenFolder();
+
+    // The lists as the dialog opens: the data folder, then the drive and folder the teacher
+    // chose last time the dialog was open.
+    void showDataFolder();
+    void showChosenFolder();
     void fillDriveList();
-    // Sets the drive list to the entry at index; raises the drive change unless quiet.
-    void setDrive(int index, bool quiet);
-    // Sets the folder list's path; raises the folder change when the path changes, unless quiet.
-    void setFolderListPath(const QString& path, bool quiet);
+    // The dialog's own changes of the lists, which are no choice of the teacher's. showFolder
+    // returns whether the folder list's path changed.
+    void showDrive(int index);
+    bool showFolder(const QString& path);
     void folderListCurrentChanged(const QModelIndex& current);
     // Brings the folder list's current folder into view (again, once its folders have been read).
     void showCurrentFolder();
     QString rootForFolder(const QString& path) const;
 
     Classroom& m_classroom;
-    QString m_chosenFolder;    // ChosenFolder
-    QString m_chosenDriveRoot; // ChosenDriveRoot
-    QString m_folderListPath;  // the folder list's path
+    QString m_chosenFolder;              // the folder OK makes the data folder
+    QString m_folderListPath;            // the folder the folder list shows
+    QPersistentModelIndex m_folderIndex; // its entry in the list, invalid for the list's root
     QList<Volume> m_volumes;
     QComboBox* m_drive = nullptr;
     QTreeView* m_dir = nullptr;
     QFileSystemModel* m_model = nullptr;
     QLabel* m_label = nullptr;
-    bool m_quiet = false;
+
+    friend struct test::WindowProbe; // the chosen folder, before OK
 };
 
 } // namespace nibnib

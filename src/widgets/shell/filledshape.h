@@ -10,6 +10,9 @@
 class QLabel;
 
 namespace nibnib {
+namespace test {
+struct WindowProbe;
+}
 
 class FilledShape : public QWidget
 {
@@ -18,7 +21,6 @@ class FilledShape : public QWidget
 public:
     // The border width and corner radius are pixels of the designed size; they grow with the zoom.
     FilledShape(QColor fill, QColor border, QWidget* parent, int borderWidth = 1, int radius = 0);
-    QColor fillColour() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +30,8 @@ private:
     QColor m_border;
     int m_borderWidth;
     int m_radius;
+
+    friend struct test::WindowProbe; // the fill colour
 };
 
 inline QColor rgbColour(Rgb rgb)

@@ -1,12 +1,12 @@
 #include "intropage.h"
 
-#include "classroom/classroom.h"
-#include "shell/filledshape.h"
-#include "shell/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/introlayout.h"
 #include "catalogue/nutrientgroups.h"
+#include "classroom/classroom.h"
 #include "picturelookup.h"
+#include "shell/filledshape.h"
+#include "shell/uiutil.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +20,8 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     setObjectName(QStringLiteral("NibnibIntroPage"));
 
     for (const IntroGroupBox& box : IntroLayout::Boxes) {
-        auto* shape = new FilledShape(rgbColour(nutrientGroup(box.group)->colour), QColor(0x40, 0x40, 0x40), this);
+        auto* shape =
+            new FilledShape(rgbColour(nutrientGroup(box.group)->colour), QColor(0x40, 0x40, 0x40), this);
         shape->setObjectName(indexedName("NibnibIniShape", box.shapeIndex));
         shape->setGeometry(tabPageRect(box.box));
         auto* caption = new QLabel(nutrientGroup(box.group)->introCaption.toString(), this);
@@ -46,8 +47,8 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
         image->move(tabPagePoint(s.pictureLeft, s.pictureTop));
         auto* name = new QLabel(QStringLiteral("Label1"), this);
         name->setObjectName(indexedName("NibnibIniFoodLabel", slot));
-        name->setGeometry(tabPageRect({s.labelLeft, s.labelTop, IntroLayout::FoodLabelWidth,
-                                       IntroLayout::FoodLabelHeight}));
+        name->setGeometry(tabPageRect(
+            {s.labelLeft, s.labelTop, IntroLayout::FoodLabelWidth, IntroLayout::FoodLabelHeight}));
     }
 
     auto* nameLabel = new QLabel(QStringLiteral("氏名を入れます"), this);
@@ -88,12 +89,14 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
 
     setTabOrder(m_nameCombo, m_signIn);
 
-    // Typing raises the change event; choosing from the list does not.
+    // The line's edits are the pupil's typing; the box's text also changes with a name chosen
+    // from the list.
     connect(m_nameCombo->lineEdit(), &QLineEdit::textEdited, &m_classroom, &Classroom::nameTyped);
     connect(m_nameCombo, &QComboBox::currentTextChanged, &m_classroom, &Classroom::nameChosen);
     // The sign-in button is the window's default button: Enter in the name box presses it.
     connect(m_nameCombo->lineEdit(), &QLineEdit::returnPressed, m_signIn, &QPushButton::click);
-    connect(m_signIn, &QPushButton::clicked, this, [this] { m_classroom.signIn(m_nameCombo->currentText()); });
+    connect(m_signIn, &QPushButton::clicked, this,
+            [this] { m_classroom.signIn(m_nameCombo->currentText()); });
     connect(&m_classroom, &Classroom::nameListChanged, this, &IntroPage::showNameList);
 }
 

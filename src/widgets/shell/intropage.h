@@ -25,9 +25,6 @@ public:
     // again at another size.
     void showClassroom();
 
-    QComboBox* nameCombo() const { return m_nameCombo; }
-    QPushButton* signInButton() const { return m_signIn; }
-
 private:
     void showNameList();
 

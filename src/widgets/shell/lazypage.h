@@ -16,7 +16,6 @@ public:
 
     // The page's contents, built now if they were not yet.
     QWidget* contents();
-    bool isBuilt() const { return m_contents != nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -95,9 +95,9 @@ void MainWindow::buildMenus()
         return action;
     };
     QMenu* file = addMenu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
-    addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::mnuFileExit_Click);
+    addItem(file, "mnuFileExit", QStringLiteral("終了(&X)"), &MainWindow::close);
     QMenu* tools = addMenu("mnuTools", QStringLiteral("ﾂｰﾙ(&T)"));
-    addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::mnuToolsOptions_Click);
+    addItem(tools, "mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."), &MainWindow::chooseDataFolder);
     addItem(tools, "mnuToolsClassRecords", QStringLiteral("ｸﾗｽのきろく(&K)..."),
             [this] { openClassRecords(this, m_classroom.dataFolder()); });
     QMenu* zoom = tools->addMenu(QStringLiteral("表示の大きさ(&Z)"));
@@ -109,7 +109,7 @@ void MainWindow::buildMenus()
         item->setObjectName(QStringLiteral("mnuToolsZoom%1").arg(percent));
         item->setCheckable(true);
         zoomGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, percent] { mnuToolsZoom_Click(percent); });
+        connect(item, &QAction::triggered, this, [this, percent] { zoomTo(percent); });
         m_zoomItems[i] = item;
     }
     // The screen may have changed since the menu was last shown.
@@ -117,23 +117,23 @@ void MainWindow::buildMenus()
     connect(zoom, &QMenu::aboutToShow, this, &MainWindow::showZoomItems);
     showZoomItems();
     QMenu* help = addMenu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::mnuHelpContents_Click);
-    addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::mnuHelpAbout_Click);
+    addItem(help, "mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ"), &MainWindow::showHelp);
+    addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::showAbout);
 }
 
 void MainWindow::formLoad()
 {
-    // 1: the stored place, or the default one when it would lie on no screen.
+    // The stored place, or the default one when it would lie on no screen.
     const auto settings = openPlacementSettings();
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
     move(windowPosition(settings ? readPlacement(*settings) : WindowPlacement{}, screens,
                         mainWindowSize(zoomPercent())));
-    // 2: the fixed size at the zoom, whatever was stored.
+    // The fixed size at the zoom, whatever was stored.
     setFixedSize(mainWindowSize(zoomPercent()));
     showZoomItems();
-    // 3: the introduction page's foods.
+    // The introduction page's foods.
     m_intro->fillFoods();
     // The rest is the core's; the best-menu page fills its dish lists when it is first shown.
     m_classroom.load();
@@ -165,30 +165,25 @@ void MainWindow::showNotice(int notice)
     box.exec();
 }
 
-void MainWindow::mnuFileExit_Click()
-{
-    close();
-}
-
-void MainWindow::mnuToolsOptions_Click()
+void MainWindow::chooseDataFolder()
 {
     OptionsDialog dialog(m_classroom, this);
     dialog.exec();
     m_classroom.ensureRecordFiles();
 }
 
-void MainWindow::mnuHelpContents_Click()
+void MainWindow::showHelp()
 {
     showHelpContents(this);
 }
 
-void MainWindow::mnuHelpAbout_Click()
+void MainWindow::showAbout()
 {
     AboutDialog about(this);
     about.exec();
 }
 
-void MainWindow::mnuToolsZoom_Click(int percent)
+void MainWindow::zoomTo(int percent)
 {
     const QScreen* where = screen();
     if (percent == zoomPercent() || (where && !zoomFits(percent, where->availableGeometry().size()))) {
@@ -264,7 +259,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!m_shuttingDown)
             showNotice(int(Notice::AnswersNotWritten));
     }
-    Form_Unload();
+    closeOtherWindows();
+    storePlacement();
     event->accept();
 }
 
@@ -274,14 +270,19 @@ void MainWindow::closeForShutdown()
     close();
 }
 
-void MainWindow::Form_Unload()
+// Every other window of the program that is still open, newest first.
+void MainWindow::closeOtherWindows()
 {
-    // Close every other window of the program that is still open, newest first.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if (*it != this && (*it)->isVisible())
             (*it)->close();
     }
+}
+
+// The window's place for the next start; a minimized window keeps the place stored before.
+void MainWindow::storePlacement()
+{
     if (isMinimized())
         return;
     const QRect outer = frameGeometry();

@@ -13,6 +13,9 @@ namespace nibnib {
 class Classroom;
 class IntroPage;
 class LazyPage;
+namespace test {
+struct WindowProbe;
+}
 
 class MainWindow : public QMainWindow
 {
@@ -21,22 +24,22 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(Classroom& classroom, QWidget* parent = nullptr);
 
-    // Form_Load: runs once, before the window is shown.
+    // Puts the window in its place at the zoom, fills the introduction page and reads the
+    // records: once, before the window is shown.
     void formLoad();
 
-    Classroom& classroom() { return m_classroom; }
-    QTabWidget* tabs() const { return m_tabs; }
     // The system ends the program (shutdown, log-out): closes as the pupil's close does, writing
     // what is pending, and shows no notice that would wait for someone to answer it.
     void closeForShutdown();
 
 public Q_SLOTS:
-    void mnuFileExit_Click();
-    void mnuToolsOptions_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
+    // ﾂｰﾙ > ｵﾌﾟｼｮﾝ: the data folder dialog; the record files are made where they are missing.
+    void chooseDataFolder();
+    // ﾍﾙﾌﾟ > ﾍﾙﾌﾟ and ﾊﾞｰｼﾞｮﾝ情報: the help file, the About box.
+    void showHelp();
+    void showAbout();
     // ﾂｰﾙ > 表示の大きさ: shows the window, its pages and dialogs at `percent` of their size.
-    void mnuToolsZoom_Click(int percent);
+    void zoomTo(int percent);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,7 +53,8 @@ private:
     void showPages();
     void showNotice(int notice);
     void showWaitingNotices();
-    void Form_Unload();
+    void closeOtherWindows();
+    void storePlacement();
 
     Classroom& m_classroom;
     QTabWidget* m_tabs = nullptr;
@@ -61,6 +65,8 @@ private:
     bool m_sizedToFrame = false;
     bool m_shuttingDown = false;
     QList<int> m_waitingNotices;
+
+    friend struct test::WindowProbe; // the tab control
 };
 
 } // namespace nibnib

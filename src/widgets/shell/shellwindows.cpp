@@ -1,8 +1,8 @@
 #include "shellwindows.h"
 
-#include "shell/uiutil.h"
 #include "classroom/version.h"
 #include "picturelookup.h"
+#include "shell/uiutil.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -24,7 +24,6 @@ constexpr char16_t AboutCaption[] = u"ﾊﾞｰｼﾞｮﾝ情報 Nibnib";
 constexpr char16_t AboutVersionPrefix[] = u"ﾊﾞｰｼﾞｮﾝ ";
 constexpr char16_t AboutDescription[] = u"小学校の家庭科の授業に使ってください。";
 constexpr char16_t LabelFont[] = u"ＭＳ Ｐゴシック";
-
 
 // A label grows to its text (keeping its top left corner) so nothing is cut off.
 void fitToText(QLabel* label)
@@ -69,18 +68,18 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     // Regular weight throughout: the splash shows while the program loads, and a second (bold)
     // face of the large Japanese font would only make that take longer.
     QFont font(QString::fromUtf16(LabelFont));
-    auto* product =
-        addLabel(frame, QStringLiteral("lblProductName"), QString::fromUtf16(ApplicationTitle), {2880, 720, 2940, 960});
+    auto* product = addLabel(frame, QStringLiteral("lblProductName"), QString::fromUtf16(ApplicationTitle),
+                             {2880, 720, 2940, 960});
     QFont big = font;
     big.setPointSizeF(zoomedPoints(26));
     product->setFont(big);
-    auto* platform =
-        addLabel(frame, QStringLiteral("lblPlatform"), QString::fromUtf16(SplashPlatform), {3600, 1800, 2055, 315});
+    auto* platform = addLabel(frame, QStringLiteral("lblPlatform"), QString::fromUtf16(SplashPlatform),
+                              {3600, 1800, 2055, 315});
     QFont medium = font;
     medium.setPointSizeF(zoomedPoints(12));
     platform->setFont(medium);
-    auto* version = addLabel(frame, QStringLiteral("lblVersion"), QString::fromUtf16(SplashVersionPrefix) + versionText(),
-                             {4680, 2520, 915, 240});
+    auto* version = addLabel(frame, QStringLiteral("lblVersion"),
+                             QString::fromUtf16(SplashVersionPrefix) + versionText(), {4680, 2520, 915, 240});
     QFont small = font;
     small.setPointSizeF(zoomedPoints(9));
     version->setFont(small);
@@ -110,15 +109,16 @@ AboutDialog::AboutDialog(QWidget* parent)
         picture = QApplication::windowIcon().pixmap(icon->size());
     icon->setPixmap(picture);
 
-    auto* title = addLabel(this, QStringLiteral("lblTitle"), QString::fromUtf16(ApplicationTitle), {1050, 240, 4092, 480});
+    auto* title = addLabel(this, QStringLiteral("lblTitle"), QString::fromUtf16(ApplicationTitle),
+                           {1050, 240, 4092, 480});
     QFont titleFont = title->font();
     titleFont.setPointSizeF(zoomedPoints(14));
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* version = addLabel(this, QStringLiteral("lblVersion"), QString::fromUtf16(AboutVersionPrefix) + versionText(),
-                             {1050, 780, 4092, 225});
-    auto* description =
-        addLabel(this, QStringLiteral("lblDescription"), QString::fromUtf16(AboutDescription), {1050, 1125, 4095, 570});
+    auto* version = addLabel(this, QStringLiteral("lblVersion"),
+                             QString::fromUtf16(AboutVersionPrefix) + versionText(), {1050, 780, 4092, 225});
+    auto* description = addLabel(this, QStringLiteral("lblDescription"), QString::fromUtf16(AboutDescription),
+                                 {1050, 1125, 4095, 570});
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel* label : {title, version})
@@ -144,13 +144,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     ok->setDefault(true);
     ok->setAutoDefault(true);
     ok->setFocus();
-    connect(ok, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     // Esc is the box's cancel key: QDialog closes on it by itself.
-}
-
-void AboutDialog::cmdOK_Click()
-{
-    accept();
 }
 
 } // namespace nibnib

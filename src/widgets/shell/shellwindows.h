@@ -8,7 +8,6 @@
 
 namespace nibnib {
 
-
 // frmSplash: shown without an owner while the main window loads; start-up shows, repaints and
 // closes it.
 class SplashWindow : public QWidget
@@ -24,9 +23,6 @@ class AboutDialog : public QDialog
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
-
-public Q_SLOTS:
-    void cmdOK_Click();
 };
 
 // The help file's name, fixed for the program.

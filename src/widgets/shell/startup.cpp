@@ -22,7 +22,7 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
-// From the shared state's values up to closing the splash, a step that fails is skipped.
+// From starting the classroom up to closing the splash, a step that fails is skipped.
 template <typename Step> void skipOnFailure(Step&& step)
 {
     try {
@@ -51,18 +51,18 @@ void prepareApplication(QApplication& app)
     useJapaneseFont(app);
 }
 
-Program StartUp()
+Program startProgram()
 {
     Program program;
     // The size the user last chose, where it fits the screen: the splash shows at it too.
     setZoomPercent(storedZoom());
-    // 1: the splash, drawn at once.
+    // The splash, drawn at once.
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
     splash->repaint();
     QApplication::processEvents();
 
-    // 2: the start values of the pupil's run; 3 to 9: steps that fail are skipped.
+    // The classroom, the main window and its load; a step that fails is skipped.
     program.classroom = std::make_unique<Classroom>();
     program.beeper = std::make_unique<ApplicationBeeper>();
     program.classroom->setBeeper(program.beeper.get());
@@ -77,7 +77,7 @@ Program StartUp()
         splash.reset();
     });
 
-    // 10, 11: show the main window; failures are no longer skipped.
+    // The main window is shown; a failure here is not skipped.
     if (program.mainWindow)
         program.mainWindow->show();
     return program;
@@ -85,7 +85,7 @@ Program StartUp()
 
 int runProgram(const std::function<void(Program&)>& started)
 {
-    Program program = StartUp();
+    Program program = startProgram();
     if (!program.mainWindow)
         return 1;
     MainWindow* window = program.mainWindow.get();
