@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice: once as a Release build
-# with warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer. Last, a clang
-# build of the fuzz targets alone runs each of them for a short bounded time.
+# Installs what is missing, checks the sources' layout against .clang-format (and stops there when a
+# file differs, listing them all), then builds and runs the whole test suite twice: once as a
+# Release build with warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Last, a clang build of the fuzz targets alone runs each of them for a short bounded time.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$src"
 "$src/scripts/setup-debian.sh"
+echo "=== format"
+"$src/scripts/check-format.sh"
 # ccache (when present) keys its cache on paths relative to the source folder, so that a fresh
 # clone in another folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$src}"

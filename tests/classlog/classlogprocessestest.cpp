@@ -5,6 +5,7 @@
 #include "catalogue/foodcatalogue.h"
 #include "classlog/answerlogreader.h"
 #include "support/accounts.h"
+#include "support/lockowner.h"
 
 #include <memory>
 #include <QDateTime>
@@ -196,14 +197,9 @@ void ClassLogProcessesTest::noLockFileToBeHad()
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     } else {
         // A lock of a program of this machine that has ended.
-        const pid_t gone = fork();
-        if (gone == 0)
-            _exit(0);
-        waitpid(gone, nullptr, 0);
         QFile lock(lockPath);
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(gone) + "\nclasslog_driver\n" + QSysInfo::machineHostName().toUtf8() +
-                   '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+        lock.write(goneOwner("classlog_driver"));
         lock.close();
         QVERIFY(setOwner(lockPath, Aki, 0644));
     }

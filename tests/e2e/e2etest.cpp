@@ -1,9 +1,9 @@
 // The classroom road, end to end, in a real window: a teacher sets up an empty folder, a pupil
 // signs in, clears boards by clicks and by dragging, becomes champion, scores a best menu; the
 // program is started again and everything is back. The record files are checked byte for byte.
-#include "classroom/placement.h"
 #include "shell/startup.h"
 #include "catalogue/foodcatalogue.h"
+#include "support/realwindow.h"
 #include "support/testsupport.h"
 
 #include <QAbstractItemView>
@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,14 +28,6 @@ using namespace nibnib::test;
 namespace {
 
 const QString Pupil = QStringLiteral("山田はなこ");
-
-template <typename T = QWidget> T* control(QWidget* root, const QString& name)
-{
-    T* w = root->findChild<T*>(name);
-    if (!w)
-        qWarning("no control %s", qPrintable(name));
-    return w;
-}
 
 void chooseTab(QTabWidget* tabs, int page)
 {
@@ -87,19 +77,11 @@ void pickFromList(QComboBox* combo, int row)
 
 } // namespace
 
-class EndToEndTest : public QObject
+class EndToEndTest : public RealWindowTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        openPlacementSettings()->clear();
-        prepareApplication(*qApp);
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs in a real X window");
-    }
-
     void classroomRoad();
     void anotherNamePickedFromTheListClosesThePages();
 };

@@ -3,6 +3,7 @@
 // a board of the advanced quiz, places two dishes and frees one.
 #include "catalogue/foodcatalogue.h"
 #include "shell/startup.h"
+#include "support/realwindow.h"
 #include "support/testsupport.h"
 
 #include <QAbstractItemView>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -45,14 +45,6 @@ bool tabTo(QWidget* widget)
     return QApplication::focusWidget() == widget;
 }
 
-template <typename T = QWidget> T* control(QWidget* root, const QString& name)
-{
-    T* w = root->findChild<T*>(name);
-    if (!w)
-        qWarning("no control %s", qPrintable(name));
-    return w;
-}
-
 // Where the right target of a food name stands among the advanced page's targets from the
 // left: the target of group 2 stands leftmost, then that of group 1.
 int placeFromLeft(const QString& foodName)
@@ -63,18 +55,11 @@ int placeFromLeft(const QString& foodName)
 
 } // namespace
 
-class KeyRoadTest : public QObject
+class KeyRoadTest : public RealWindowTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        prepareApplication(*qApp);
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs in a real X window");
-    }
-
     void keyboardAlone();
 };
 
@@ -83,9 +68,7 @@ void KeyRoadTest::keyboardAlone()
     QTemporaryDir folder;
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
-    writeBytes(QDir(folder.path()).filePath(QStringLiteral("Nibnib.ini")), menuHeaderBytes());
-    writeBytes(QDir(folder.path()).filePath(QStringLiteral("Nibnib.dat")),
-               cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
+    writeNewRecordFiles(folder.path());
 
     Program program = startProgram();
     MainWindow* w = program.mainWindow.get();

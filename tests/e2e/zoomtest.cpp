@@ -4,6 +4,7 @@
 #include "catalogue/foodcatalogue.h"
 #include "classroom/placement.h"
 #include "shell/startup.h"
+#include "support/realwindow.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -61,20 +61,18 @@ bool near(QSize size, QSize expected)
 
 } // namespace
 
-class ZoomTest : public QObject
+class ZoomTest : public RealWindowTest
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase()
+protected:
+    void initWindowTests() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        openPlacementSettings()->clear();
-        prepareApplication(*qApp);
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs in a real X window");
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1920, 1080));
         m_font = QApplication::font().pointSizeF();
     }
+
+private Q_SLOTS:
     void cleanup()
     {
         setZoomPercent(100);

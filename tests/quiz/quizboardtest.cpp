@@ -1,7 +1,7 @@
 // The board rules of both quiz levels: dealing, picking up, right and wrong answers, the run of
 // cleared boards and the pupil's best run.
 #include "classlog/answerlogreader.h"
-#include "quizfixtures.h"
+#include "support/quizfixtures.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -12,8 +12,6 @@
 
 using namespace nibnib;
 using namespace nibnib::test;
-
-Q_DECLARE_METATYPE(nibnib::QuizLevel)
 
 namespace {
 

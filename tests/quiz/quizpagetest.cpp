@@ -1,8 +1,7 @@
 // The quiz pages in the real main window, driven the way a pupil does: sign in, choose a quiz
 // page, click or drag the foods onto the targets, finish.
-#include "quizfixtures.h"
 #include "records/recordpaths.h"
-#include "support/testsupport.h"
+#include "support/quizroad.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -21,72 +20,28 @@
 using namespace nibnib;
 using namespace nibnib::test;
 
-Q_DECLARE_METATYPE(nibnib::QuizLevel)
-
 namespace {
 
 const QByteArray MenuHeader = menuHeaderBytes();
-const QByteArray StreakAsCreated = cp932(QStringLiteral("氏名;得点\r\n;0\r\n"));
 
-QString prefix(QuizLevel level)
-{
-    return level == QuizLevel::Advanced ? QStringLiteral("NibnibQuiz") : QStringLiteral("NibnibNoviceQuiz");
-}
-
-struct Road
-{
-    QTemporaryDir folder;
-    std::unique_ptr<App> app;
-
-    QWidget* window() const { return app->window.get(); }
-    Classroom& classroom() const { return *app->classroom; }
-    template <typename T = QWidget> T* control(QuizLevel level, const char* role) const
-    {
-        return find<T>(window(), prefix(level) + QLatin1String(role));
-    }
-    template <typename T = QWidget> T* control(QuizLevel level, const char* role, int index) const
-    {
-        return find<T>(window(), prefix(level) + QLatin1String(role) + QLatin1Char('(') +
-                                     QString::number(index) + QLatin1Char(')'));
-    }
-    QLabel* food(QuizLevel level, int slot) const { return control<QLabel>(level, "FoodImage", slot); }
-    QLabel* foodName(QuizLevel level, int slot) const { return control<QLabel>(level, "FoodLabel", slot); }
-    QLabel* target(QuizLevel level, int k) const { return control<QLabel>(level, "EiyoImage", k); }
-    QString score(QuizLevel level) const { return control<QLabel>(level, "ScoreLabel")->text(); }
-    QGroupBox* frame(QuizLevel level) const { return control<QGroupBox>(level, "EiyoFrame"); }
-    QTabWidget* tabs() const { return WindowProbe::tabs(*app->window); }
-};
-
-// In a folder whose record files hold their first lines only, the pupil signs in with the board
-// fixture dealt on every deal.
-std::unique_ptr<Road> signedInRoad(const QString& name = QStringLiteral("花子"))
-{
-    auto road = std::make_unique<Road>();
-    writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.ini")), MenuHeader);
-    writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.dat")), StreakAsCreated);
-    road->app = startApp(road->folder.path(), true, dealing(Board));
-    signInThroughWindow(*road->app, name);
-    return road;
-}
-
-void choosePage(Road& road, int page)
+void choosePage(QuizRoad& road, int page)
 {
     openPage(*road.app, page);
 }
 
-void clickFood(Road& road, QuizLevel level, int slot)
+void clickFood(QuizRoad& road, QuizLevel level, int slot)
 {
     QTest::mouseClick(road.food(level, slot), Qt::LeftButton);
 }
 
-void clickTarget(Road& road, QuizLevel level, int k)
+void clickTarget(QuizRoad& road, QuizLevel level, int k)
 {
     QTest::mouseClick(road.target(level, k), Qt::LeftButton);
 }
 
 // Presses on the food, moves in steps to the point (given in the page's coordinates) and lets
 // go there. The food picture keeps the mouse while the button is down, as on the screen.
-void dragFood(Road& road, QuizLevel level, int slot, const QPoint& dropInWindow)
+void dragFood(QuizRoad& road, QuizLevel level, int slot, const QPoint& dropInWindow)
 {
     QLabel* food = road.food(level, slot);
     const QPoint start = food->rect().center();
@@ -137,7 +92,7 @@ private Q_SLOTS:
         QFETCH(int, targets);
         QFETCH(QStringList, captions);
         const auto signedIn = signedInRoad();
-        Road& road = *signedIn;
+        QuizRoad& road = *signedIn;
         choosePage(road, quizRules(level).page);
 
         QCOMPARE(road.frame(level)->title(), QStringLiteral("食べ物を栄養ごとに分類しましょう"));

@@ -6,6 +6,7 @@
 #include "records/recordfileio.h"
 #include "records/recordfileio_p.h"
 #include "records/recordfileoslock.h"
+#include "support/lockowner.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
@@ -649,22 +650,6 @@ void RecordFilesTest::staleLockIsBroken()
 
 namespace {
 
-// What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
-QByteArray lockOwner(qint64 pid, const QByteArray& host, const QByteArray& machine, const QByteArray& boot)
-{
-    return QByteArray::number(pid) + "\nnibnib\n" + host + '\n' + machine + '\n' + boot + '\n';
-}
-
-// The id of a process of this machine that has ended.
-qint64 goneProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 void writeAged(const QString& path, const QByteArray& bytes, int ageMs)
 {
     writeBytes(path, bytes);
@@ -692,9 +677,8 @@ void RecordFilesTest::leftoverRemovalLocks_data()
     // itself would wait 30 s before it takes such a file for stale, and no save in the folder
     // succeeds until then.
     QTest::addColumn<QList<LockFixture>>("files");
-    const QByteArray gone = lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
-                                      QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
-    const QByteArray elsewhere = lockOwner(4242, "another-pc", "another-machine", "another-boot");
+    const QByteArray gone = goneOwner("nibnib");
+    const QByteArray elsewhere = otherPcOwner("nibnib");
     QTest::newRow("empty removal lock beside a gone program's lock")
         << QList<LockFixture>{{u".lock"_qs, gone, 0}, {u".lock.rmlock"_qs, {}, 0}};
     QTest::newRow("empty lock and empty removal lock")

@@ -4,6 +4,7 @@
 #include "records/cp932.h"
 #include "records/menurecordfile.h"
 #include "support/accounts.h"
+#include "support/lockowner.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
@@ -87,22 +88,6 @@ DriverRun runDriver(const QStringList& arguments, Account account = Own)
     return finish(process);
 }
 
-// What a QLockFile writes into its lock file: process id, program, host, machine id, boot id.
-QByteArray lockOwner(qint64 pid, const QByteArray& host, const QByteArray& machine, const QByteArray& boot)
-{
-    return QByteArray::number(pid) + "\nrecords_driver\n" + host + '\n' + machine + '\n' + boot + '\n';
-}
-
-// The id of a process of this machine that has ended.
-qint64 goneProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 QByteArray noticeLine(Notice notice)
 {
     return "notice " + QByteArray::number(int(notice));
@@ -138,8 +123,7 @@ QString folderWithoutLockFile(const QString& parent, const QString& kind, const 
         return chmod(folderName.constData(), 0555) == 0 ? folder : QString();
     }
     const QString lock = ini + QStringLiteral(".lock");
-    writeBytes(lock, lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
-                               QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()));
+    writeBytes(lock, goneOwner("records_driver"));
     if (!setOwner(ini, Aki, 0666) || !setOwner(dat, Aki, 0666) || !setOwner(lock, Kaz, 0644))
         return {};
     return chmod(folderName.constData(), 01777) == 0 ? folder : QString();
@@ -274,8 +258,7 @@ void RecordProcessesTest::notARegularLockFile()
     const QString path = QDir(dir.path()).filePath(u"Nibnib.ini"_qs);
     writeBytes(path, H + Keeper);
     if (where != u".lock"_qs)
-        writeBytes(path + u".lock"_qs, lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
-                                                 QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()));
+        writeBytes(path + u".lock"_qs, goneOwner("records_driver"));
     const QByteArray odd = QFile::encodeName(path + where);
     if (kind == u"fifo"_qs)
         QVERIFY(mkfifo(odd.constData(), 0666) == 0);
@@ -334,9 +317,8 @@ void RecordProcessesTest::crashedLockOfAnotherAccount_data()
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<int>("ageSeconds");
-    const QByteArray gone = lockOwner(goneProcess(), QSysInfo::machineHostName().toUtf8(),
-                                      QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
-    const QByteArray elsewhere = lockOwner(4242, "another-pc", "another-machine", "another-boot");
+    const QByteArray gone = goneOwner("records_driver");
+    const QByteArray elsewhere = otherPcOwner("records_driver");
     for (const int mode : {0777, 01777}) {
         const char* folder = mode == 0777 ? "anyone may write" : "owners remove";
         QTest::addRow("%s: program gone", folder) << mode << gone << 0;

@@ -1,8 +1,6 @@
 // The quiz pages and the menu table played from the keyboard alone, in the real main window: the
 // keys go to whatever holds the focus, as they do for a pupil.
-#include "records/recordpaths.h"
-#include "quiz/quizfixtures.h"
-#include "support/testsupport.h"
+#include "support/quizroad.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,41 +14,12 @@
 using namespace nibnib;
 using namespace nibnib::test;
 
-Q_DECLARE_METATYPE(nibnib::QuizLevel)
-
 namespace {
 
-QString prefix(QuizLevel level)
+// The pupil signed in, with the keyboard on the main window.
+std::unique_ptr<QuizRoad> signedInAtTheKeys()
 {
-    return level == QuizLevel::Advanced ? QStringLiteral("NibnibQuiz") : QStringLiteral("NibnibNoviceQuiz");
-}
-
-struct Road
-{
-    QTemporaryDir folder;
-    std::unique_ptr<App> app;
-
-    QWidget* window() const { return app->window.get(); }
-    const QuizBoard& board(QuizLevel level) const { return app->classroom->quiz(level).board(); }
-    QLabel* food(QuizLevel level, int slot) const
-    {
-        return find<QLabel>(window(), prefix(level) + QStringLiteral("FoodImage(%1)").arg(slot));
-    }
-    QLabel* target(QuizLevel level, int k) const
-    {
-        return find<QLabel>(window(), prefix(level) + QStringLiteral("EiyoImage(%1)").arg(k));
-    }
-};
-
-std::unique_ptr<Road> signedInRoad()
-{
-    auto road = std::make_unique<Road>();
-    writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.ini")), menuHeaderBytes());
-    writeBytes(recordFilePath(road->folder.path(), QStringLiteral("/Nibnib.dat")),
-               cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
-    road->app = startApp(road->folder.path(), true, dealing(Board));
-    road->app->classroom->setBeeper(&road->app->beeper);
-    signInThroughWindow(*road->app, QStringLiteral("花子"));
+    auto road = signedInRoad();
     road->window()->activateWindow();
     if (!QTest::qWaitForWindowActive(road->window()))
         qWarning("the window did not become active");
@@ -130,7 +99,7 @@ private Q_SLOTS:
         QFETCH(int, putKey);
         QFETCH(bool, sorted);
         QFETCH(int, beeps);
-        auto road = signedInRoad();
+        auto road = signedInAtTheKeys();
         openPage(*road->app, quizRules(level).page);
         const int slot = 2;
         road->food(level, slot)->setFocus(Qt::TabFocusReason);
@@ -160,7 +129,7 @@ private Q_SLOTS:
 
     void arrowsAndTabWalkTheGrid()
     {
-        auto road = signedInRoad();
+        auto road = signedInAtTheKeys();
         const QuizLevel level = QuizLevel::Advanced;
         openPage(*road->app, quizRules(level).page);
         road->food(level, 0)->setFocus(Qt::TabFocusReason);
@@ -205,7 +174,7 @@ private Q_SLOTS:
     void aBoardIsClearedWithKeysAlone()
     {
         QFETCH(QuizLevel, level);
-        auto road = signedInRoad();
+        auto road = signedInAtTheKeys();
         openPage(*road->app, quizRules(level).page);
         road->food(level, 0)->setFocus(Qt::TabFocusReason);
         for (int slot = 0; slot < BoardSlots; ++slot) {
@@ -218,14 +187,14 @@ private Q_SLOTS:
         QCOMPARE(road->app->classroom->run().current, qint16(1));
         QCOMPARE(road->app->beeper.count, 0);
         // The board cleared, the focus waits on "もう一度".
-        QCOMPARE(focused()->objectName(), prefix(level) + u"RetryCommand"_qs);
+        QCOMPARE(focused()->objectName(), quizPrefix(level) + u"RetryCommand"_qs);
         press(Qt::Key_Space);
         QVERIFY(!road->board(level).allSlotsEmpty());
     }
 
     void menuSlotsAnswerTheKeys()
     {
-        auto road = signedInRoad();
+        auto road = signedInAtTheKeys();
         QWidget* page = openPage(*road->app, PageBestMenu);
         Classroom& classroom = *road->app->classroom;
         classroom.addDish(0, 1);
@@ -283,7 +252,7 @@ private Q_SLOTS:
     void dishListsOpenOnTheArrows()
     {
         QFETCH(int, key);
-        auto road = signedInRoad();
+        auto road = signedInAtTheKeys();
         QWidget* page = openPage(*road->app, PageBestMenu);
         const BestMenuTable& table = road->app->classroom->menu().table();
         auto* combo = find<QComboBox>(page, u"NibnibBestImageCombo(1)"_qs);

@@ -1,9 +1,9 @@
 // What a screen reader is given: every picture and button has a role and a Japanese name, and an
 // answer, a change of the scoreboard line and a notice each send an event that assistive tools
 // read. The events are caught where Qt hands them to the platform.
-#include "quiz/quizfixtures.h"
 #include "records/recordpaths.h"
 #include "shell/shellwindows.h"
+#include "support/quizfixtures.h"
 #include "support/testsupport.h"
 
 #include <QAccessible>
@@ -66,9 +66,7 @@ QAccessibleInterface* face(QWidget* widget)
 
 std::unique_ptr<App> signedIn(const QTemporaryDir& folder)
 {
-    writeBytes(recordFilePath(folder.path(), QStringLiteral("/Nibnib.ini")), menuHeaderBytes());
-    writeBytes(recordFilePath(folder.path(), QStringLiteral("/Nibnib.dat")),
-               cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
+    writeNewRecordFiles(folder.path());
     auto app = startApp(folder.path(), true, dealing(Board));
     signInThroughWindow(*app, QStringLiteral("花子"));
     return app;

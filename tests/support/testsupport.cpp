@@ -3,6 +3,7 @@
 #include "catalogue/dishcatalogue.h"
 #include "records/cp932.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QDialog>
@@ -54,6 +55,13 @@ const QByteArray& menuHeaderBytes()
                                    "\x83\x81\x83j\x83\x85\x81[\x82Q;\x83\x81\x83j\x83\x85\x81[\x82R;"
                                    "\x83\x81\x83j\x83\x85\x81[\x82S;\x83\x81\x83j\x83\x85\x81[\x82T\r\n");
     return header;
+}
+
+void writeNewRecordFiles(const QString& folder)
+{
+    writeBytes(QDir(folder).filePath(QStringLiteral("Nibnib.ini")), menuHeaderBytes());
+    writeBytes(QDir(folder).filePath(QStringLiteral("Nibnib.dat")),
+               cp932(QStringLiteral("氏名;得点\r\n;0\r\n")));
 }
 
 // The spaces are part of the lines: ASCII ones around the numbers, ideographic ones (U+3000)

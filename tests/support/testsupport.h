@@ -59,6 +59,10 @@ QByteArray cp932(const QString& text);
 // written out by hand (not made by the program's own encoder).
 const QByteArray& menuHeaderBytes();
 
+// The two record files as a new folder gets them: the menu file's first line, and the streak
+// file's first line with nobody's record.
+void writeNewRecordFiles(const QString& folder);
+
 // The scoreboard lines as a pupil reads them: the short one, and the long one with the champion.
 QString shortScoreLine(int current, int best);
 QString longScoreLine(int current, int best, const QString& champion, int run);

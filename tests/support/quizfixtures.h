@@ -6,6 +6,7 @@
 
 #include <array>
 #include <QList>
+#include <QMetaType>
 
 namespace nibnib::test {
 
@@ -52,3 +53,5 @@ inline bool fixtureGroupsHold()
 }
 
 } // namespace nibnib::test
+
+Q_DECLARE_METATYPE(nibnib::QuizLevel)

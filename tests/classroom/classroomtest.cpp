@@ -17,7 +17,7 @@
 
 using namespace nibnib;
 
-class AppCoreTest : public QObject
+class ClassroomTest : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
     void pageLockingWalk();
 };
 
-void AppCoreTest::startValues()
+void ClassroomTest::startValues()
 {
     QTemporaryDir dir;
     Classroom classroom;
@@ -68,7 +68,7 @@ void AppCoreTest::startValues()
              QStringList());
 }
 
-void AppCoreTest::fileExists_data()
+void ClassroomTest::fileExists_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<bool>("exists");
@@ -83,7 +83,7 @@ void AppCoreTest::fileExists_data()
     QTest::newRow("empty") << QString() << false;
 }
 
-void AppCoreTest::fileExists()
+void ClassroomTest::fileExists()
 {
     QFETCH(QString, relative);
     QFETCH(bool, exists);
@@ -99,7 +99,7 @@ void AppCoreTest::fileExists()
     QVERIFY(!FileExists(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
 }
 
-void AppCoreTest::recordPaths_data()
+void ClassroomTest::recordPaths_data()
 {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("fileName");
@@ -115,7 +115,7 @@ void AppCoreTest::recordPaths_data()
                                 << QDir::toNativeSeparators(QStringLiteral("C:/Nibnib.ini"));
 }
 
-void AppCoreTest::recordPaths()
+void ClassroomTest::recordPaths()
 {
     QFETCH(QString, directory);
     QFETCH(QString, fileName);
@@ -123,7 +123,7 @@ void AppCoreTest::recordPaths()
     QCOMPARE(recordFilePath(directory, fileName), path);
 }
 
-void AppCoreTest::placementReadsTwipsWithDefaults_data()
+void ClassroomTest::placementReadsTwipsWithDefaults_data()
 {
     QTest::addColumn<QVariant>("left");
     QTest::addColumn<QVariant>("top");
@@ -138,7 +138,7 @@ void AppCoreTest::placementReadsTwipsWithDefaults_data()
                               << 0;
 }
 
-void AppCoreTest::placementReadsTwipsWithDefaults()
+void ClassroomTest::placementReadsTwipsWithDefaults()
 {
     QFETCH(QVariant, left);
     QFETCH(QVariant, top);
@@ -159,7 +159,7 @@ void AppCoreTest::placementReadsTwipsWithDefaults()
     QCOMPARE(placement.heightTwips, 8520);
 }
 
-void AppCoreTest::placementRoundTripWritesFourKeys()
+void ClassroomTest::placementRoundTripWritesFourKeys()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.ini"));
@@ -176,7 +176,7 @@ void AppCoreTest::placementRoundTripWritesFourKeys()
     QCOMPARE(windowPosition(back, {QRect(0, 0, 1920, 1080)}), QPoint(100, 150));
 }
 
-void AppCoreTest::placementOffEveryScreenFallsBack_data()
+void ClassroomTest::placementOffEveryScreenFallsBack_data()
 {
     QTest::addColumn<int>("leftTwips");
     QTest::addColumn<int>("topTwips");
@@ -189,7 +189,7 @@ void AppCoreTest::placementOffEveryScreenFallsBack_data()
     QTest::newRow("just left of it") << -11910 << 0 << QPoint(66, 66);
 }
 
-void AppCoreTest::placementOffEveryScreenFallsBack()
+void ClassroomTest::placementOffEveryScreenFallsBack()
 {
     QFETCH(int, leftTwips);
     QFETCH(int, topTwips);
@@ -202,7 +202,7 @@ void AppCoreTest::placementOffEveryScreenFallsBack()
                  QPoint(2000, 100));
 }
 
-void AppCoreTest::zoomReadBackAndUnknownValues_data()
+void ClassroomTest::zoomReadBackAndUnknownValues_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("percent");
@@ -214,7 +214,7 @@ void AppCoreTest::zoomReadBackAndUnknownValues_data()
     QTest::newRow("not a number") << QVariant(QStringLiteral("big")) << 100;
 }
 
-void AppCoreTest::zoomReadBackAndUnknownValues()
+void ClassroomTest::zoomReadBackAndUnknownValues()
 {
     QFETCH(QVariant, stored);
     QFETCH(int, percent);
@@ -236,7 +236,7 @@ void AppCoreTest::zoomReadBackAndUnknownValues()
     QCOMPARE(readPlacement(again).leftTwips, 1500);
 }
 
-void AppCoreTest::zoomThatFitsTheScreen_data()
+void ClassroomTest::zoomThatFitsTheScreen_data()
 {
     QTest::addColumn<QSize>("available");
     QTest::addColumn<int>("wanted");
@@ -255,7 +255,7 @@ void AppCoreTest::zoomThatFitsTheScreen_data()
         << QSize(3840, 2120) << 175 << QList<int>{100, 125, 150, 200} << 150;
 }
 
-void AppCoreTest::zoomThatFitsTheScreen()
+void ClassroomTest::zoomThatFitsTheScreen()
 {
     QFETCH(QSize, available);
     QFETCH(int, wanted);
@@ -271,7 +271,7 @@ void AppCoreTest::zoomThatFitsTheScreen()
     QVERIFY(!zoomFits(175, QSize(3840, 2120)));
 }
 
-void AppCoreTest::zoomedWindowPlaceStaysOnAScreen()
+void ClassroomTest::zoomedWindowPlaceStaysOnAScreen()
 {
     // 150% makes the window half as large again, to the pixel of the designed twips.
     QCOMPARE(mainWindowSize(100), MainWindowSize);
@@ -297,7 +297,7 @@ void AppCoreTest::zoomedWindowPlaceStaysOnAScreen()
              QPoint(2848, 100));
 }
 
-void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen_data()
+void ClassroomTest::storedPlaceIsMovedWhollyOntoAScreen_data()
 {
     QTest::addColumn<int>("leftTwips");
     QTest::addColumn<int>("topTwips");
@@ -326,7 +326,7 @@ void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen_data()
         << 1500 << 3000 << 100 << QList<QRect>{QRect(0, 0, 1024, 500)} << QPoint(100, 0);
 }
 
-void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen()
+void ClassroomTest::storedPlaceIsMovedWhollyOntoAScreen()
 {
     QFETCH(int, leftTwips);
     QFETCH(int, topTwips);
@@ -337,7 +337,7 @@ void AppCoreTest::storedPlaceIsMovedWhollyOntoAScreen()
     QCOMPARE(windowPosition(placement, screens, mainWindowSize(percent)), expected);
 }
 
-void AppCoreTest::storeThatIsNoFileIsNeverOpened_data()
+void ClassroomTest::storeThatIsNoFileIsNeverOpened_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("atLock");
@@ -347,7 +347,7 @@ void AppCoreTest::storeThatIsNoFileIsNeverOpened_data()
     QTest::newRow("a named pipe at the lock") << QStringLiteral("fifo") << true;
 }
 
-void AppCoreTest::storeThatIsNoFileIsNeverOpened()
+void ClassroomTest::storeThatIsNoFileIsNeverOpened()
 {
     QFETCH(QString, what);
     QFETCH(bool, atLock);
@@ -388,7 +388,7 @@ void AppCoreTest::storeThatIsNoFileIsNeverOpened()
     QVERIFY(!openPlacementSettings());
 }
 
-void AppCoreTest::pageLockingWalk()
+void ClassroomTest::pageLockingWalk()
 {
     Classroom classroom;
     QTemporaryDir dir;
@@ -430,5 +430,5 @@ void AppCoreTest::pageLockingWalk()
     QCOMPARE(classroom.nameText(), QStringLiteral("た"));
 }
 
-QTEST_GUILESS_MAIN(AppCoreTest)
-#include "appcoretest.moc"
+QTEST_GUILESS_MAIN(ClassroomTest)
+#include "classroomtest.moc"

@@ -1,0 +1,22 @@
+#include "realwindow.h"
+
+#include "classroom/placement.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace nibnib::test {
+
+void RealWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    openPlacementSettings()->clear();
+    prepareApplication(*qApp);
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs in a real X window");
+    initWindowTests();
+}
+
+} // namespace nibnib::test
