@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -183,6 +184,7 @@ bool MappedStart::run(const QString& program, const QStringList& arguments, cons
     qint64 mappedAt = 0;
     pid_t programPid = 0;
     int status = 0;
+    rusage usage{};
     bool ended = false;
     const int fd = ConnectionNumber(m_display->x);
     while (!mappedAt && !ended) {
@@ -203,7 +205,7 @@ bool MappedStart::run(const QString& program, const QStringList& arguments, cons
             m_error = QStringLiteral("no window titled %1 within a minute").arg(title);
             break;
         }
-        if (waitpid(timer, &status, WNOHANG) == timer) {
+        if (wait4(timer, &status, WNOHANG, &usage) == timer) {
             ended = true;
             m_error = QStringLiteral("%1 ended before its window was mapped").arg(program);
             break;
@@ -219,7 +221,7 @@ bool MappedStart::run(const QString& program, const QStringList& arguments, cons
             targets.push_back(programPid);
         for (const pid_t pid : targets)
             kill(pid, SIGKILL);
-        while (waitpid(timer, &status, 0) < 0 && errno == EINTR) {
+        while (wait4(timer, &status, 0, &usage) < 0 && errno == EINTR) {
         }
     }
     if (!mappedAt)
@@ -235,6 +237,8 @@ bool MappedStart::run(const QString& program, const QStringList& arguments, cons
     bool number = false;
     out.rssKiB = lines.last().trimmed().toDouble(&number);
     out.ms = double(mappedAt - started) / 1e6;
+    out.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     if (!number)
         m_error = QStringLiteral("/usr/bin/time reported: %1").arg(QString::fromLocal8Bit(lines.join(' ')));
     return number;

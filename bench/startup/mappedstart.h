@@ -15,6 +15,8 @@ struct MappedRun
 {
     double ms = 0;     // from just before the fork to the MapNotify
     double rssKiB = 0; // /usr/bin/time's %M
+    double cpuMs = 0;  // user and system time of the program (and /usr/bin/time) up to its end
+                       // right after the map: steadier than the time on a busy machine
 };
 
 class MappedStart

@@ -54,6 +54,7 @@ struct Figures
 {
     QList<double> ms;
     QList<double> rssKiB;
+    QList<double> cpuMs; // as a user sees it only
 };
 
 bool runInProcess(const QString& program, const QStringList& arguments, Figures& out)
@@ -99,18 +100,28 @@ constexpr std::array<const char*, ProgramCount> ProgramNames{"nibnib", "empty 79
 
 void printTable(const char* heading, const std::array<Figures, ProgramCount>& figures, int runs)
 {
+    const bool cpu = !figures[Nibnib].cpuMs.isEmpty();
     std::printf("%s, median of %d runs (time range in brackets)\n", heading, runs);
-    std::printf("%-28s %10s %10s %14s\n", "", "time (ms)", "(range)", "peak RSS (MiB)");
-    for (int p : {Empty, Japanese, Nibnib})
-        std::printf("%-28s %10.1f %10.1f %14.1f\n", ProgramNames[p], median(figures[p].ms),
+    std::printf("%-28s %10s %10s %14s %s\n", "", "time (ms)", "(range)", "peak RSS (MiB)",
+                cpu ? "  CPU (ms)" : "");
+    for (int p : {Empty, Japanese, Nibnib}) {
+        std::printf("%-28s %10.1f %10.1f %14.1f", ProgramNames[p], median(figures[p].ms),
                     spread(figures[p].ms), median(figures[p].rssKiB) / 1024);
+        if (cpu)
+            std::printf(" %10.1f", median(figures[p].cpuMs));
+        std::printf("\n");
+    }
     const auto ratio = [&](Program over, Program under, const QList<double> Figures::*field) {
         return median(figures[over].*field) / median(figures[under].*field);
     };
-    std::printf("%-28s %10.2f %10s %14.2f   (goal <= 1.15 for both)\n", "nibnib / Japanese floor",
-                ratio(Nibnib, Japanese, &Figures::ms), "", ratio(Nibnib, Japanese, &Figures::rssKiB));
-    std::printf("%-28s %10.2f %10s %14.2f\n", "nibnib / empty window", ratio(Nibnib, Empty, &Figures::ms), "",
-                ratio(Nibnib, Empty, &Figures::rssKiB));
+    for (const auto& [name, under] :
+         {std::pair{"nibnib / Japanese floor", Japanese}, std::pair{"nibnib / empty window", Empty}}) {
+        std::printf("%-28s %10.2f %10s %14.2f", name, ratio(Nibnib, under, &Figures::ms), "",
+                    ratio(Nibnib, under, &Figures::rssKiB));
+        if (cpu)
+            std::printf(" %10.2f", ratio(Nibnib, under, &Figures::cpuMs));
+        std::printf(under == Japanese ? "   (goal <= 1.15 for time and RSS)\n" : "\n");
+    }
 }
 
 } // namespace
@@ -147,6 +158,7 @@ int main(int argc, char** argv)
             }
             seen[p].ms << run.ms;
             seen[p].rssKiB << run.rssKiB;
+            seen[p].cpuMs << run.cpuMs;
             const bool ok = p == Nibnib ? runInProcess(self, {QStringLiteral("--in-process")}, inProcess[p])
                                         : runInProcess(floor, arguments, inProcess[p]);
             if (!ok) {
