@@ -1,7 +1,9 @@
 // Start-up of the real program against two floors, measured two ways, printed as medians and
 // ratios (no limits are checked: these are figures to read).
 //
-//   bench_startup [runs]       runs of each program, interleaved (5 unless given)
+//   bench_startup [runs [other]]   runs of each program, interleaved (5 unless given); with
+//                                  `other`, the nibnib program file of another build is measured
+//                                  as a user sees it too, interleaved with this one (before/after)
 //
 // The three programs: nibnib itself; an empty 794 x 568 QMainWindow; the same window with one line
 // of Japanese in the program's Japanese font, the floor the program is held to (the two floors are
@@ -93,10 +95,11 @@ enum Program
     Nibnib,
     Empty,
     Japanese,
+    Other,
     ProgramCount
 };
 constexpr std::array<const char*, ProgramCount> ProgramNames{"nibnib", "empty 794x568 QMainWindow",
-                                                             "Japanese floor"};
+                                                             "Japanese floor", "other nibnib"};
 
 void printTable(const char* heading, const std::array<Figures, ProgramCount>& figures, int runs)
 {
@@ -104,23 +107,30 @@ void printTable(const char* heading, const std::array<Figures, ProgramCount>& fi
     std::printf("%s, median of %d runs (time range in brackets)\n", heading, runs);
     std::printf("%-28s %10s %10s %14s %s\n", "", "time (ms)", "(range)", "peak RSS (MiB)",
                 cpu ? "  CPU (ms)" : "");
-    for (int p : {Empty, Japanese, Nibnib}) {
+    for (int p : {Empty, Japanese, Nibnib, Other}) {
+        if (figures[p].ms.isEmpty())
+            continue;
         std::printf("%-28s %10.1f %10.1f %14.1f", ProgramNames[p], median(figures[p].ms),
                     spread(figures[p].ms), median(figures[p].rssKiB) / 1024);
         if (cpu)
             std::printf(" %10.1f", median(figures[p].cpuMs));
         std::printf("\n");
     }
-    const auto ratio = [&](Program over, Program under, const QList<double> Figures::*field) {
+    const auto ratio = [&](int over, int under, const QList<double> Figures::*field) {
         return median(figures[over].*field) / median(figures[under].*field);
     };
-    for (const auto& [name, under] :
-         {std::pair{"nibnib / Japanese floor", Japanese}, std::pair{"nibnib / empty window", Empty}}) {
-        std::printf("%-28s %10.2f %10s %14.2f", name, ratio(Nibnib, under, &Figures::ms), "",
-                    ratio(Nibnib, under, &Figures::rssKiB));
-        if (cpu)
-            std::printf(" %10.2f", ratio(Nibnib, under, &Figures::cpuMs));
-        std::printf(under == Japanese ? "   (goal <= 1.15 for time and RSS)\n" : "\n");
+    for (int over : {Nibnib, Other}) {
+        if (figures[over].ms.isEmpty())
+            continue;
+        for (int under : {Japanese, Empty}) {
+            const QByteArray name = QByteArray(ProgramNames[over]) + " / " +
+                                    (under == Japanese ? "Japanese floor" : "empty window");
+            std::printf("%-28s %10.2f %10s %14.2f", name.constData(), ratio(over, under, &Figures::ms), "",
+                        ratio(over, under, &Figures::rssKiB));
+            if (cpu)
+                std::printf(" %10.2f", ratio(over, under, &Figures::cpuMs));
+            std::printf(under == Japanese ? "   (goal <= 1.15 for time and RSS)\n" : "\n");
+        }
     }
 }
 
@@ -136,6 +146,7 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     const QString floor = QStringLiteral(NIBNIB_STARTUP_FLOOR);
     const QString nibnib = QStringLiteral(NIBNIB_PROGRAM);
+    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString title = nibnib::mainWindowCaption();
 
     startupbench::MappedStart mapped;
@@ -147,9 +158,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         // Alternate the programs, so slow moments of the machine hit all alike.
         startupbench::MappedRun run;
-        for (int p : {Empty, Nibnib, Japanese}) {
-            const QString program = p == Nibnib ? nibnib : floor;
-            const QStringList arguments = p == Nibnib  ? QStringList()
+        for (int p : {Empty, Nibnib, Japanese, Other}) {
+            if (p == Other && other.isEmpty())
+                continue;
+            const QString program = p == Nibnib ? nibnib : p == Other ? other : floor;
+            const QStringList arguments = p == Nibnib || p == Other ? QStringList()
                                           : p == Empty ? QStringList{QStringLiteral("empty"), title}
                                                        : QStringList{QStringLiteral("japanese"), title};
             if (!mapped.run(program, arguments, title, run)) {
@@ -159,6 +172,8 @@ int main(int argc, char** argv)
             seen[p].ms << run.ms;
             seen[p].rssKiB << run.rssKiB;
             seen[p].cpuMs << run.cpuMs;
+            if (p == Other)
+                continue; // its start-up is not compiled into this bench
             const bool ok = p == Nibnib ? runInProcess(self, {QStringLiteral("--in-process")}, inProcess[p])
                                         : runInProcess(floor, arguments, inProcess[p]);
             if (!ok) {
