@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree and prints their figures, one after another:
-#   1. start-up to first paint and peak memory against an empty 794 x 568 window (on a real X
-#      display: under xvfb-run when there is none),
+#   1. start-up of nibnib, an empty 794 x 568 window and that window with Japanese in the
+#      program's font: to the main window mapped and peak memory (/usr/bin/time), and in process to
+#      the first paint (on a real X display: under xvfb-run when there is none),
 #   2. the CPU time of each pupil action in the core, in memory and on the disk,
 #   3. reading a school year of answers and the teacher's tables, and the append of a board, and
 #      opening the クラスのきろく window on it (model fill and first paint), and on logs crowded
@@ -13,13 +14,13 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$src/scripts/setup-debian.sh"
 cd "$src"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target bench_startup bench_actions bench_classlog bench_classview bench_cp932
+cmake --build --preset release -j "$(nproc)" --target nibnib bench_startup bench_startup_floor bench_actions bench_classlog bench_classview bench_cp932
 bin="$src/build/release/bench"
 echo "=== start-up"
 if [ -n "${DISPLAY:-}" ]; then
-  "$bin/startup/bench_startup" "${STARTUP_RUNS:-9}"
+  "$bin/startup/bench_startup" "${STARTUP_RUNS:-5}"
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/startup/bench_startup" "${STARTUP_RUNS:-9}"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/startup/bench_startup" "${STARTUP_RUNS:-5}"
 fi
 echo "=== pupil actions"
 "$bin/actions/bench_actions"

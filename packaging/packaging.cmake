@@ -21,6 +21,12 @@ add_custom_target(nibnib_help
   VERBATIM)
 add_dependencies(nibnib nibnib_help)
 
+# --- The print module ---
+# Loaded when the teacher prints: beside the program (a build, Windows), then in the program's
+# library folder relative to itself.
+file(RELATIVE_PATH _nibnib_print_relative ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/nibnib)
+target_compile_definitions(nibnib_widgets PRIVATE NIBNIB_PRINT_RELATIVE_DIR="${_nibnib_print_relative}")
+
 # The Windows program is a folder to copy: everything beside nibnib.exe (packaging/windows.cmake).
 if(WIN32)
   include(${_nibnib_packaging}/windows.cmake)
@@ -28,6 +34,7 @@ if(WIN32)
 endif()
 
 install(FILES ${_nibnib_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
+install(TARGETS nibnib_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nibnib)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${_nibnib_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- Desktop entry and AppStream metainfo ---

@@ -1,6 +1,6 @@
 # The Windows program as a folder a teacher copies to a PC or a network drive and starts from there:
 #
-#   nibnib.exe, NIBNIBHELP.HLP
+#   nibnib.exe, NIBNIBHELP.HLP, nibnib_print.dll                   (the print dialog, loaded to print)
 #   Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, Qt6PrintSupport.dll   (Qt as DLLs: they can be replaced
 #   platforms/qwindows.dll, styles/qwindowsvistastyle.dll           by another build of the same Qt)
 #   libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll        (the MinGW-w64 runtime)
@@ -11,6 +11,7 @@
 
 # The program and its help beside it (the help viewer looks there first).
 install(FILES ${_nibnib_help} DESTINATION .)
+install(TARGETS nibnib_print LIBRARY DESTINATION . RUNTIME DESTINATION .)
 
 # Qt's DLLs and the two plugins the program loads.
 foreach(_module Core Gui Widgets PrintSupport)

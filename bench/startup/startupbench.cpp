@@ -1,110 +1,78 @@
-// Time to first paint and peak memory of the real program against an empty 794 x 568 main window.
+// Start-up of the real program against two floors, measured two ways, printed as medians and
+// ratios (no limits are checked: these are figures to read).
 //
-//   bench_startup [runs]       prints the medians of both and their ratios
+//   bench_startup [runs [other]]   runs of each program, interleaved (5 unless given); with
+//                                  `other`, the nibnib program file of another build is measured
+//                                  as a user sees it too, interleaved with this one (before/after)
 //
-// Each run is a fresh process (this same executable in a child mode), started from a new empty
-// folder, so every run pays for loading libraries, fonts and pictures as a pupil's start does.
-// Run it on a real display (or under xvfb-run) for figures that include the window system.
+// The three programs: nibnib itself; an empty 794 x 568 QMainWindow; the same window with one line
+// of Japanese in the program's Japanese font, the floor the program is held to (the two floors are
+// bench_startup_floor, linked to Qt Widgets alone).
+//
+// As a user sees it: from starting the program file to its main window (titled as the program's
+// main window is) being mapped on the X display, the splash included, and the peak memory
+// /usr/bin/time -f %M reports; a new empty home and working folder each run.
+//
+// In process: from spawning to the first paint of the main window and the peak memory then, as the
+// process itself reads them; nibnib's start-up runs inside this executable.
+//
+// Each run is a fresh process, so every run pays for loading libraries, fonts and pictures as a
+// pupil's start does. It needs an X display: run it under xvfb-run where there is none.
 
 #include "classroom/classroom.h"
+#include "classroom/version.h"
+#include "firstpaint.h"
+#include "mappedstart.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
 
 namespace {
 
-qint64 monotonicNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using startupbench::monotonicNs;
 
-// Quits on the first paint of the watched window and prints the figures.
-class FirstPaint : public QObject
-{
-public:
-    FirstPaint(qint64 spawnedNs) : m_spawnedNs(spawnedNs) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            const double ms = double(monotonicNs() - m_spawnedNs) / 1e6;
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            std::printf("%.3f %ld\n", ms, usage.ru_maxrss);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    qint64 m_spawnedNs;
-    bool m_done = false;
-};
-
-enum class Mode { Real, Baseline, BaselineWithText };
-
-int child(int argc, char** argv, Mode mode, qint64 spawnedNs)
+// nibnib's start-up inside this executable, ending at the main window's first paint.
+int inProcessChild(int argc, char** argv, qint64 spawnedNs)
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // keep the bench out of the user's settings
-    FirstPaint watcher(spawnedNs);
-    if (mode == Mode::Real) {
-        nibnib::prepareApplication(app);
-        nibnib::Program program = nibnib::startProgram();
-        program.mainWindow->installEventFilter(&watcher);
-        return app.exec();
-    }
-    QMainWindow window;
-    window.setFixedSize(794, 568);
-    if (mode == Mode::BaselineWithText) {
-        // The same empty window with one line of Japanese in the program's font: what loading
-        // the font alone costs, for reading the figures.
-        nibnib::prepareApplication(app);
-        window.setCentralWidget(new QLabel(QStringLiteral("にぶにぶ　栄養クイズ"), &window));
-    }
-    window.installEventFilter(&watcher);
-    window.show();
+    startupbench::FirstPaint watcher(spawnedNs);
+    nibnib::prepareApplication(app);
+    nibnib::Program program = nibnib::startProgram();
+    program.mainWindow->installEventFilter(&watcher);
     return app.exec();
 }
 
-struct Run
+struct Figures
 {
-    double ms = 0;
-    double rssKiB = 0;
+    QList<double> ms;
+    QList<double> rssKiB;
+    QList<double> cpuMs; // as a user sees it only
 };
 
-bool runChild(const QString& self, const QString& mode, Run& out)
+bool runInProcess(const QString& program, const QStringList& arguments, Figures& out)
 {
     QTemporaryDir folder;
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const qint64 spawned = monotonicNs();
-    process.start(self, {mode, QString::number(spawned)});
+    process.start(program, arguments + QStringList{QString::number(monotonicNs())});
     if (!process.waitForFinished(60000))
         return false;
     const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 2)
         return false;
-    out.ms = fields[0].toDouble();
-    out.rssKiB = fields[1].toDouble();
+    out.ms << fields[0].toDouble();
+    out.rssKiB << fields[1].toDouble();
     return true;
 }
 
@@ -115,49 +83,110 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The spread of the runs beside the median, for judging how quiet the machine was.
+double spread(const QList<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
+}
+
+enum Program
+{
+    Nibnib,
+    Empty,
+    Japanese,
+    Other,
+    ProgramCount
+};
+constexpr std::array<const char*, ProgramCount> ProgramNames{"nibnib", "empty 794x568 QMainWindow",
+                                                             "Japanese floor", "other nibnib"};
+
+void printTable(const char* heading, const std::array<Figures, ProgramCount>& figures, int runs)
+{
+    const bool cpu = !figures[Nibnib].cpuMs.isEmpty();
+    std::printf("%s, median of %d runs (time range in brackets)\n", heading, runs);
+    std::printf("%-28s %10s %10s %14s %s\n", "", "time (ms)", "(range)", "peak RSS (MiB)",
+                cpu ? "  CPU (ms)" : "");
+    for (int p : {Empty, Japanese, Nibnib, Other}) {
+        if (figures[p].ms.isEmpty())
+            continue;
+        std::printf("%-28s %10.1f %10.1f %14.1f", ProgramNames[p], median(figures[p].ms),
+                    spread(figures[p].ms), median(figures[p].rssKiB) / 1024);
+        if (cpu)
+            std::printf(" %10.1f", median(figures[p].cpuMs));
+        std::printf("\n");
+    }
+    const auto ratio = [&](int over, int under, const QList<double> Figures::*field) {
+        return median(figures[over].*field) / median(figures[under].*field);
+    };
+    for (int over : {Nibnib, Other}) {
+        if (figures[over].ms.isEmpty())
+            continue;
+        for (int under : {Japanese, Empty}) {
+            const QByteArray name = QByteArray(ProgramNames[over]) + " / " +
+                                    (under == Japanese ? "Japanese floor" : "empty window");
+            std::printf("%-28s %10.2f %10s %14.2f", name.constData(), ratio(over, under, &Figures::ms), "",
+                        ratio(over, under, &Figures::rssKiB));
+            if (cpu)
+                std::printf(" %10.2f", ratio(over, under, &Figures::cpuMs));
+            std::printf(under == Japanese ? "   (goal <= 1.15 for time and RSS)\n" : "\n");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3) {
-        const QByteArray mode(argv[1]);
-        const qint64 spawned = QByteArray(argv[2]).toLongLong();
-        if (mode == "--real")
-            return child(argc, argv, Mode::Real, spawned);
-        if (mode == "--baseline")
-            return child(argc, argv, Mode::Baseline, spawned);
-        if (mode == "--baseline-text")
-            return child(argc, argv, Mode::BaselineWithText, spawned);
-    }
+    if (argc == 3 && QByteArray(argv[1]) == "--in-process")
+        return inProcessChild(argc, argv, QByteArray(argv[2]).toLongLong());
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const QString self = QCoreApplication::applicationFilePath();
-    QList<double> realMs, realRss, baseMs, baseRss, textMs, textRss;
-    for (int i = 0; i < runs; ++i) {
-        Run real, base, text; // alternate, so slow moments of the machine hit all alike
-        if (!runChild(self, QStringLiteral("--baseline"), base) || !runChild(self, QStringLiteral("--real"), real)
-            || !runChild(self, QStringLiteral("--baseline-text"), text)) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
-        }
-        realMs << real.ms;
-        realRss << real.rssKiB;
-        baseMs << base.ms;
-        baseRss << base.rssKiB;
-        textMs << text.ms;
-        textRss << text.rssKiB;
+    const QString floor = QStringLiteral(NIBNIB_STARTUP_FLOOR);
+    const QString nibnib = QStringLiteral(NIBNIB_PROGRAM);
+    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString title = nibnib::mainWindowCaption();
+
+    startupbench::MappedStart mapped;
+    if (!mapped.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(mapped.error()));
+        return 1;
     }
-    const double rm = median(realMs), bm = median(baseMs), rr = median(realRss), br = median(baseRss);
-    std::printf("start-up to first paint, median of %d runs (platform: %s)\n", runs,
-                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "default"
-                                                               : qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-28s %12s %14s\n", "", "time (ms)", "peak RSS (MiB)");
-    std::printf("%-28s %12.1f %14.1f\n", "empty 794x568 QMainWindow", bm, br / 1024);
-    std::printf("%-28s %12.1f %14.1f\n", "nibnib", rm, rr / 1024);
-    std::printf("%-28s %12.2f %14.2f   (goal <= 1.5 for both)\n", "ratio", rm / bm, rr / br);
-    std::printf("\nfor reading the ratio: the empty window with one Japanese line in the program's font\n");
-    std::printf("%-28s %12.1f %14.1f\n", "empty window + Japanese", median(textMs), median(textRss) / 1024);
-    std::printf("%-28s %12.2f %14.2f\n", "nibnib / that", rm / median(textMs), rr / median(textRss));
+    std::array<Figures, ProgramCount> seen, inProcess;
+    for (int i = 0; i < runs; ++i) {
+        // Alternate the programs, so slow moments of the machine hit all alike.
+        startupbench::MappedRun run;
+        for (int p : {Empty, Nibnib, Japanese, Other}) {
+            if (p == Other && other.isEmpty())
+                continue;
+            const QString program = p == Nibnib ? nibnib : p == Other ? other : floor;
+            const QStringList arguments = p == Nibnib || p == Other ? QStringList()
+                                          : p == Empty ? QStringList{QStringLiteral("empty"), title}
+                                                       : QStringList{QStringLiteral("japanese"), title};
+            if (!mapped.run(program, arguments, title, run)) {
+                std::fprintf(stderr, "a run failed: %s\n", qPrintable(mapped.error()));
+                return 1;
+            }
+            seen[p].ms << run.ms;
+            seen[p].rssKiB << run.rssKiB;
+            seen[p].cpuMs << run.cpuMs;
+            if (p == Other)
+                continue; // its start-up is not compiled into this bench
+            const bool ok = p == Nibnib ? runInProcess(self, {QStringLiteral("--in-process")}, inProcess[p])
+                                        : runInProcess(floor, arguments, inProcess[p]);
+            if (!ok) {
+                std::fprintf(stderr, "an in-process run of %s failed\n", ProgramNames[p]);
+                return 1;
+            }
+        }
+    }
+    std::printf("platform: %s\n\n", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                                        ? "default"
+                                        : qgetenv("QT_QPA_PLATFORM").constData());
+    printTable("As a user sees it: start to the main window mapped, /usr/bin/time peak RSS", seen, runs);
+    std::printf("\n");
+    printTable("In process: spawn to the main window's first paint, getrusage peak RSS", inProcess, runs);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "classview/classrecordsmodels.h"
 #include "classview/classrecordswindow.h"
 #include "classview/mistakechart.h"
+#include "classview/printdialog.h"
 #include "records/recordfilelock.h"
 
 #include <functional>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        setPrintModuleSearchPath({});
         m_window.reset();
         m_dir.reset();
     }
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void savesTheShownTableAsCsv_data();
     void savesTheShownTableAsCsv();
     void printsToPdf();
+    void printAsksThroughTheLoadedModule_data();
+    void printAsksThroughTheLoadedModule();
     void tellsWhenItCannotSave();
     void kindNotesWithoutRecords();
     void readsWhileThePupilsHoldTheLocks();
@@ -288,6 +292,40 @@ void ClassRecordsTest::printsToPdf()
     QVERIFY(bytes.startsWith("%PDF-"));
     QVERIFY2(bytes.size() > 10000, QByteArray::number(bytes.size())); // the tables, fonts and chart
     QVERIFY(bytes.contains("/Image"));                                // the chart and its food pictures
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ClassRecordsTest::printAsksThroughTheLoadedModule_data()
+{
+    QTest::addColumn<bool>("moduleThere");
+    QTest::newRow("module found") << true;
+    QTest::newRow("module missing") << false;
+}
+
+// 印刷... loads the print module only now: where it is found, its print dialog asks (and a cancel
+// prints nothing); where it is not, the teacher is told instead of nothing happening.
+void ClassRecordsTest::printAsksThroughTheLoadedModule()
+{
+    QFETCH(bool, moduleThere);
+    QTemporaryDir empty;
+    setPrintModuleSearchPath({moduleThere ? QStringLiteral(NIBNIB_PRINT_MODULE_DIR) : empty.path()});
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    QString seenName, seenTitle, told;
+    QVERIFY(whileModal([&] { find<QPushButton>(window, u"cmdPrint"_qs)->click(); },
+                       [&](QWidget* modal) {
+                           seenName = modal->objectName();
+                           seenTitle = modal->windowTitle();
+                           if (auto* box = qobject_cast<QMessageBox*>(modal))
+                               told = box->text();
+                       }));
+    if (moduleThere) {
+        QCOMPARE(seenName, u"dlgPrint"_qs);
+        QCOMPARE(seenTitle, u"印刷"_qs);
+    } else {
+        QCOMPARE(seenName, u"msgClassRecords"_qs);
+        QVERIFY2(told.contains(u"印刷できませんでした"_qs), qPrintable(told));
+    }
     QVERIFY(!QApplication::activeModalWidget());
 }
 

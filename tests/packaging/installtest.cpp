@@ -1,9 +1,12 @@
 // `cmake --install` puts the program, its help file, the desktop entry, the AppStream metainfo and
 // the icons in their places, and the desktop tools accept the entry and the metainfo.
+#include "classview/printdialog.h"
+#include "classview/printmodule.h"
 #include "packaging/packagingsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,20 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(bin.filePath(QStringLiteral("../share/nibnib/NIBNIBHELP.HLP"))).isFile());
         const QFileInfo built(QStringLiteral(NIBNIB_BUILT_PROGRAM));
         QCOMPARE(fileBytes(built.dir().filePath(QStringLiteral("NIBNIBHELP.HLP"))), helpSource());
+    }
+
+    // The installed program finds its print module in a folder it searches from where it lies,
+    // and a build beside the built program; the module offers what printing asks of it.
+    void printModuleWhereTheProgramLooks()
+    {
+        for (const QString& program :
+             {installed("bin"), QFileInfo(QStringLiteral(NIBNIB_BUILT_PROGRAM)).path()}) {
+            bool found = false;
+            for (const QString& folder : nibnib::printModuleFolders(program))
+                found = found || QLibrary(QDir(folder).filePath(QStringLiteral("nibnib_print")))
+                                     .resolve(nibnib::PrintWithDialogSymbol);
+            QVERIFY2(found, qPrintable(program));
+        }
     }
 
     void desktopEntryAndMetainfoAgree()

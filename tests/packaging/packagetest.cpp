@@ -50,13 +50,23 @@ private Q_SLOTS:
         QVERIFY2(recommends.contains(QStringLiteral("fcitx5-mozc")), qPrintable(field("Recommends")));
     }
 
-    // Every Qt library the program is linked with comes from a package the .deb depends on.
+    // Every Qt library the program and its print module are linked with comes from a package the
+    // .deb depends on.
+    void everyLinkedQtLibraryIsADependency_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("atLeast");
+        QTest::newRow("program") << QStringLiteral(NIBNIB_BUILT_PROGRAM) << 3;
+        QTest::newRow("print module") << QStringLiteral(NIBNIB_BUILT_PRINT_MODULE) << 3;
+    }
     void everyLinkedQtLibraryIsADependency()
     {
+        QFETCH(QString, file);
+        QFETCH(int, atLeast);
         const QString objdump = tool("objdump");
         if (objdump.isEmpty())
             QSKIP("objdump is not installed (binutils)");
-        const Run needed = run(objdump, {QStringLiteral("-p"), QStringLiteral(NIBNIB_BUILT_PROGRAM)});
+        const Run needed = run(objdump, {QStringLiteral("-p"), file});
         QVERIFY2(needed.ok(), qPrintable(needed.describe()));
         const QStringList depends = packageNames(field("Depends"));
         const QRegularExpression qtLibrary(QStringLiteral("NEEDED\\s+libQt6(\\w+)\\.so\\.6"));
@@ -68,7 +78,7 @@ private Q_SLOTS:
                      qPrintable(package + QStringLiteral(" in ") + field("Depends")));
             ++libraries;
         }
-        QVERIFY(libraries >= 3);
+        QVERIFY(libraries >= atLeast);
     }
 
     void filesOfThePackage()
@@ -85,6 +95,7 @@ private Q_SLOTS:
                      qPrintable(path));
         const QStringList expected = {
             QStringLiteral("./usr/bin/nibnib"),
+            QStringLiteral("./usr/" NIBNIB_INSTALLED_PRINT_MODULE),
             QStringLiteral("./usr/share/nibnib/NIBNIBHELP.HLP"),
             QStringLiteral("./usr/share/applications/") + AppId + QStringLiteral(".desktop"),
             QStringLiteral("./usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),

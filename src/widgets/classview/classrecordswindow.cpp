@@ -3,6 +3,7 @@
 #include "classview/classrecordsmodels.h"
 #include "classview/mistakechart.h"
 #include "classview/openclassrecords.h"
+#include "classview/printdialog.h"
 #include "pictures.h"
 
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSet>
@@ -492,14 +491,12 @@ void ClassRecordsWindow::printTo(QPagedPaintDevice& device) const
 
 void ClassRecordsWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("クラスのきろく"));
     waitForLog();
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("dlgPrint"));
-    dialog.setWindowTitle(QStringLiteral("印刷"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    const PrintOutcome outcome = printWithDialog(this, QStringLiteral("クラスのきろく"),
+                                                 [this](QPagedPaintDevice& printer) { printTo(printer); });
+    if (outcome == PrintOutcome::Unavailable)
+        tellFailure(QStringLiteral("印刷の部品が見つからないので、印刷できませんでした。\n"
+                                   "「PDFで保存...」で保存したファイルを印刷してください。"));
 }
 
 bool ClassRecordsWindow::savePdfTo(const QString& path)
