@@ -94,9 +94,9 @@ void AppCoreTest::fileExists()
     d.mkdir(QStringLiteral("folder"));
     QFile::link(d.filePath(QStringLiteral("nowhere")), d.filePath(QStringLiteral("dangling")));
     QFile::link(d.filePath(QStringLiteral("Nibnib.ini")), d.filePath(QStringLiteral("link")));
-    QCOMPARE(FileExists(relative.isEmpty() ? QString() : d.filePath(relative)), exists);
+    QCOMPARE(isVisibleFile(relative.isEmpty() ? QString() : d.filePath(relative)), exists);
     // A drive or share that is not there at all.
-    QVERIFY(!FileExists(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
+    QVERIFY(!isVisibleFile(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
 }
 
 void AppCoreTest::recordPaths_data()

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), road->food(level, slot));
 
         press(pickKey);
-        QCOMPARE(road->board(level).SelectedSlot, qint16(slot));
+        QCOMPARE(road->board(level).heldSlot, qint16(slot));
         // With the food in hand the focus stands on the targets.
         QVERIFY(focused() && focused()->objectName().contains(u"EiyoImage"));
         if (target >= 0)
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(road->board(level).slotOccupied(slot), !sorted);
         QCOMPARE(road->app->beeper.count, beeps);
         if (sorted) {
-            QCOMPARE(road->board(level).TargetFoods[target], Board[slot]);
+            QCOMPARE(road->board(level).targetFoods[target], Board[slot]);
             QCOMPARE(focused(), road->food(level, slot + 1)); // on to the next food
         } else {
             QCOMPARE(focused(), road->food(level, slot)); // back to the food that came back
