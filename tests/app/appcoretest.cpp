@@ -49,7 +49,7 @@ void AppCoreTest::startValues()
     QTemporaryDir dir;
     Classroom classroom;
     classroom.start(dir.path());
-    QCOMPARE(classroom.pupilRow(), qint16(1));
+    QCOMPARE(classroom.pupilRow(), qint16(0)); // nobody has signed in: no row is selected
     QCOMPARE(classroom.run().current, qint16(0));
     QCOMPARE(classroom.run().best, qint16(0));
     QCOMPARE(classroom.dataFolder(), dir.path());
