@@ -161,10 +161,10 @@ Results runActions(const QString& folder, int repetitions)
     report("deal (the scoreboard reads the streak file)", measure(repetitions, nullptr, [&] { classroom.deal(level); }));
     report("pick-up", measure(repetitions, [&] { classroom.deal(level); }, [&] { classroom.pickUp(level, 0); }));
     report("right answer", measure(repetitions, dealAndPickUp, [&] {
-               classroom.putDown(level, rightTarget(level, board.SelectedGroup));
+               classroom.putDown(level, rightTarget(level, board.heldGroup));
            }));
     report("wrong answer (scoreboard)", measure(repetitions, dealAndPickUp, [&] {
-               classroom.putDown(level, (rightTarget(level, board.SelectedGroup) + 1) % 6);
+               classroom.putDown(level, (rightTarget(level, board.heldGroup) + 1) % 6);
            }));
 
     // The last answer of a clean board, a new best run: the pupil's row is saved. The pupil
@@ -176,11 +176,11 @@ Results runActions(const QString& folder, int repetitions)
         classroom.deal(level);
         for (int slot = 0; slot < BoardSlots - 1; ++slot) {
             classroom.pickUp(level, slot);
-            classroom.putDown(level, rightTarget(level, board.SelectedGroup));
+            classroom.putDown(level, rightTarget(level, board.heldGroup));
         }
         classroom.pickUp(level, BoardSlots - 1);
     };
-    auto lastAnswer = [&] { classroom.putDown(level, rightTarget(level, board.SelectedGroup)); };
+    auto lastAnswer = [&] { classroom.putDown(level, rightTarget(level, board.heldGroup)); };
     report("board-clearing answer, new best (row saved)", measure(repetitions, clearAllButOne, lastAnswer));
     // The same answer beating the class record: the streak file is rewritten too.
     report("board-clearing answer, new class record", measure(repetitions, [&] {

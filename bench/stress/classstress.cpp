@@ -152,7 +152,7 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
             const int wrongAt = oneIn(8) ? below(BoardSlots) : -1;
             for (int slot = 0; slot < BoardSlots; ++slot) {
                 classroom.pickUp(level, slot);
-                const int group = classroom.quiz(level).board().SelectedGroup;
+                const int group = classroom.quiz(level).board().heldGroup;
                 int target = 0;
                 const bool right = slot != wrongAt;
                 while (target < quizRules(level).targetCount && isRightAnswer(level, group, target) != right)

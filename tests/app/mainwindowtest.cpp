@@ -427,7 +427,7 @@ void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
     Classroom& classroom = *app->classroom;
     classroom.signIn(u"花子"_qs);
     const QuizLevel level = QuizLevel::Novice;
-    const int group = FoodCatalogue::at(classroom.quiz(level).board().DealtFoods[0])->group;
+    const int group = FoodCatalogue::at(classroom.quiz(level).board().dealtFoods[0])->group;
     classroom.pickUp(level, 0);
     classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0); // a wrong answer spoils the board
     QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         classroom.signIn(QStringLiteral("花子"));
         const QuizLevel level = QuizLevel::Novice;
         for (int slot = 0; slot < 6; ++slot) {
-            const int food = classroom.quiz(level).board().DealtFoods[std::size_t(slot)];
+            const int food = classroom.quiz(level).board().dealtFoods[std::size_t(slot)];
             classroom.pickUp(level, slot);
             classroom.putDown(level, wrongTarget(level, food));
         }

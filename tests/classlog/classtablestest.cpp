@@ -219,6 +219,9 @@ void ClassTablesTest::mistakeOrderAndTies()
     QCOMPARE(table.at(1).choices.size(), 2);
     QCOMPARE(table.at(1).choices.at(0).caption, u"X"_qs);
     QCOMPARE(table.at(1).choices.at(0).count, 2);
+    // Which choices were right is what the log's right column says.
+    QVERIFY(table.at(1).choices.at(0).right);
+    QVERIFY(!table.at(1).choices.at(1).right);
     QCOMPARE(table.at(3).choices.size(), 1);
     QCOMPARE(table.at(3).choices.at(0).count, 5);
     QCOMPARE(table.at(0).commonMistakeCount, 1);

@@ -49,7 +49,7 @@ void ClassroomTest::startValues()
     QTemporaryDir dir;
     Classroom classroom;
     classroom.start(dir.path());
-    QCOMPARE(classroom.pupilRow(), qint16(1));
+    QCOMPARE(classroom.pupilRow(), qint16(0)); // nobody has signed in: no row is selected
     QCOMPARE(classroom.run().current, qint16(0));
     QCOMPARE(classroom.run().best, qint16(0));
     QCOMPARE(classroom.dataFolder(), dir.path());
@@ -94,9 +94,9 @@ void ClassroomTest::fileExists()
     d.mkdir(QStringLiteral("folder"));
     QFile::link(d.filePath(QStringLiteral("nowhere")), d.filePath(QStringLiteral("dangling")));
     QFile::link(d.filePath(QStringLiteral("Nibnib.ini")), d.filePath(QStringLiteral("link")));
-    QCOMPARE(FileExists(relative.isEmpty() ? QString() : d.filePath(relative)), exists);
+    QCOMPARE(isVisibleFile(relative.isEmpty() ? QString() : d.filePath(relative)), exists);
     // A drive or share that is not there at all.
-    QVERIFY(!FileExists(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
+    QVERIFY(!isVisibleFile(QStringLiteral("/nonexistent-volume/Nibnib.ini")));
 }
 
 void ClassroomTest::recordPaths_data()

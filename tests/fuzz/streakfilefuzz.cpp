@@ -128,7 +128,7 @@ void checkScoreboard(const QByteArray& bytes)
             FUZZ_CHECK(classroom.champion().name.isEmpty());
         }
     }
-    FUZZ_CHECK(!classroom.quiz(QuizLevel::Advanced).board().ScoreText.isEmpty());
+    FUZZ_CHECK(!classroom.quiz(QuizLevel::Advanced).board().scoreText.isEmpty());
 }
 
 } // namespace

@@ -5,10 +5,16 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -79,6 +85,60 @@ QStringList loggedAnswers(const QString& folder, QuizLevel level)
     }
     return lines;
 }
+
+// A clock that always tells the same moment.
+class FixedClock final : public Clock
+{
+public:
+    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
+    QDateTime now() const override { return m_at; }
+
+private:
+    QDateTime m_at;
+};
+
+#ifdef Q_OS_LINUX
+// Counts how often a file is opened, from the system's file events. Closes are watched too, so
+// that the system never merges two opens in a row into one event.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    bool isValid() const { return m_fd >= 0 && m_watch >= 0; }
+    // The opens since the last call.
+    int take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+            if (size <= 0)
+                return opens;
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++opens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
+};
+#endif
 
 } // namespace
 
@@ -200,24 +260,24 @@ private Q_SLOTS:
         const std::array<int, 10> expected{Shimeji, Kinusaya, Kuromame, Gyunyu, Mayonnaise,
                                            Jagaimo, Hakusai,  Asupara,  Kai,    Konbu};
         for (int slot = 0; slot < BoardSlots; ++slot) {
-            QCOMPARE(b.DealtFoods[slot], expected[slot]);
-            QCOMPARE(b.SlotNames[slot], FoodCatalogue::at(expected[slot])->name.toString());
+            QCOMPARE(b.dealtFoods[slot], expected[slot]);
+            QCOMPARE(b.slotNames[slot], FoodCatalogue::at(expected[slot])->name.toString());
         }
-        QCOMPARE(b.SelectedSlot, -1);
+        QCOMPARE(b.heldSlot, -1);
         QVERIFY(!b.spent);
         QVERIFY(!b.holdsFood());
-        for (const int food : b.TargetFoods)
+        for (const int food : b.targetFoods)
             QCOMPARE(food, 0);
         QCOMPARE(pupil->random->seeds, 1);
         QCOMPARE(c.run().current, 2);
         QCOMPARE(c.run().best, 4);
-        QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 2 回正解中です。")));
+        QVERIFY(b.scoreText.startsWith(QStringLiteral("ただいま連続 2 回正解中です。")));
         QVERIFY(!changed.isEmpty());
         for (const auto& args : changed)
             QCOMPARE(args.at(0).value<QuizLevel>(), level);
         // The other level's board is left as it was.
-        QCOMPARE(c.quiz(other).board().SlotNames, otherBefore.SlotNames);
-        QCOMPARE(c.quiz(other).board().ScoreText, otherBefore.ScoreText);
+        QCOMPARE(c.quiz(other).board().slotNames, otherBefore.slotNames);
+        QCOMPARE(c.quiz(other).board().scoreText, otherBefore.scoreText);
     }
 
     void dealDropsTheHeldFoodAndEmptiesTheTargets()
@@ -234,10 +294,10 @@ private Q_SLOTS:
         c.deal(QuizLevel::Advanced);
 
         const QuizBoard& b = c.quiz(QuizLevel::Advanced).board();
-        QCOMPARE(b.SelectedSlot, -1);
+        QCOMPARE(b.heldSlot, -1);
         QVERIFY(!b.holdsFood());
         QVERIFY(!b.spent);
-        QCOMPARE(b.TargetFoods[0], 0);
+        QCOMPARE(b.targetFoods[0], 0);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(b.slotOccupied(slot));
     }
@@ -290,7 +350,7 @@ private Q_SLOTS:
         Classroom& c = *pupil->classroom;
         runUnderWay(c, 3);
         c.deal(level);
-        const QString scoreBefore = c.quiz(level).board().ScoreText;
+        const QString scoreBefore = c.quiz(level).board().scoreText;
 
         c.pickUp(level, 0);
         QVERIFY(c.quiz(level).board().holdsFood());
@@ -298,24 +358,24 @@ private Q_SLOTS:
         c.putDown(level, target);
 
         const QuizBoard& b = c.quiz(level).board();
-        QCOMPARE(b.SelectedSlot, -1);
+        QCOMPARE(b.heldSlot, -1);
         QVERIFY(!b.holdsFood());
         if (right) {
-            QCOMPARE(b.TargetFoods[target], food);
+            QCOMPARE(b.targetFoods[target], food);
             QVERIFY(!b.slotOccupied(0));
             QCOMPARE(pupil->beeper.count, 0);
             QVERIFY(!b.spent);
             QCOMPARE(c.run().current, 3);
-            QCOMPARE(b.ScoreText, scoreBefore);
+            QCOMPARE(b.scoreText, scoreBefore);
         } else {
-            QCOMPARE(b.TargetFoods[target], 0);
-            QCOMPARE(b.SlotNames[0], FoodCatalogue::at(food)->name.toString());
-            QCOMPARE(b.DealtFoods[0], food);
+            QCOMPARE(b.targetFoods[target], 0);
+            QCOMPARE(b.slotNames[0], FoodCatalogue::at(food)->name.toString());
+            QCOMPARE(b.dealtFoods[0], food);
             QCOMPARE(pupil->beeper.count, 2);
             QVERIFY(b.spent);
             QCOMPARE(c.run().current, 0);
             QCOMPARE(c.run().best, 5);
-            QVERIFY(b.ScoreText.startsWith(QStringLiteral("ただいま連続 0 回")));
+            QVERIFY(b.scoreText.startsWith(QStringLiteral("ただいま連続 0 回")));
         }
     }
 
@@ -335,14 +395,14 @@ private Q_SLOTS:
         c.pickUp(QuizLevel::Advanced, 3);
         changed.clear();
         c.pickUp(QuizLevel::Advanced, 4);
-        QCOMPARE(c.quiz(QuizLevel::Advanced).board().SelectedSlot, 3);
+        QCOMPARE(c.quiz(QuizLevel::Advanced).board().heldSlot, 3);
         QVERIFY(c.quiz(QuizLevel::Advanced).board().slotOccupied(4));
         QCOMPARE(changed.count(), 0);
 
         // An empty slot.
         c.putDown(QuizLevel::Advanced, 3);
         c.pickUp(QuizLevel::Advanced, 3);
-        QCOMPARE(c.quiz(QuizLevel::Advanced).board().SelectedSlot, -1);
+        QCOMPARE(c.quiz(QuizLevel::Advanced).board().heldSlot, -1);
         QVERIFY(!c.quiz(QuizLevel::Advanced).board().holdsFood());
     }
 
@@ -358,7 +418,7 @@ private Q_SLOTS:
         auto pupil = signedIn(0);
         Classroom& c = *pupil->classroom;
         c.deal(level);
-        const QString scoreBefore = c.quiz(level).board().ScoreText;
+        const QString scoreBefore = c.quiz(level).board().scoreText;
         QSignalSpy changed(&c, &Classroom::quizChanged);
 
         for (int slot = 0; slot < 9; ++slot)
@@ -366,14 +426,14 @@ private Q_SLOTS:
         QCOMPARE(c.run().current, 0);
         QCOMPARE(c.run().best, 0);
         QVERIFY(!c.quiz(level).board().spent);
-        QCOMPARE(c.quiz(level).board().ScoreText, scoreBefore);
+        QCOMPARE(c.quiz(level).board().scoreText, scoreBefore);
 
         sortRight(c, level, 9);
         QCOMPARE(c.run().current, 1);
         QCOMPARE(c.run().best, 1);
         QVERIFY(c.quiz(level).board().spent);
         QCOMPARE(ClassroomProbe::bestRunField(c.records().pupil(1)), QStringLiteral("1"));
-        QCOMPARE(c.quiz(level).board().ScoreText,
+        QCOMPARE(c.quiz(level).board().scoreText,
                  QStringLiteral("ただいま連続 1 回正解中です。\u3000あなたの最高記録は 1 回です。"));
         QCOMPARE(pupil->beeper.count, 0);
         // Each target shows the food sorted into it last.
@@ -384,7 +444,7 @@ private Q_SLOTS:
             for (int s = slot + 1; s < BoardSlots; ++s)
                 later = later || rightTargets(level)[s] == target;
             if (!later)
-                QCOMPARE(b.TargetFoods[target], Board[slot]);
+                QCOMPARE(b.targetFoods[target], Board[slot]);
         }
     }
 
@@ -400,21 +460,21 @@ private Q_SLOTS:
         c.putDown(QuizLevel::Advanced, 0); // ビタミンC: wrong
         const QuizBoard& b = c.quiz(QuizLevel::Advanced).board();
         QCOMPARE(pupil->beeper.count, 2);
-        QCOMPARE(b.SlotNames[1], QStringLiteral("きぬさや"));
-        QCOMPARE(b.DealtFoods[1], Kinusaya);
+        QCOMPARE(b.slotNames[1], QStringLiteral("きぬさや"));
+        QCOMPARE(b.dealtFoods[1], Kinusaya);
         QCOMPARE(c.run().current, 0);
         QCOMPARE(c.run().best, 7);
         QVERIFY(b.spent);
-        QCOMPARE(b.ScoreText,
+        QCOMPARE(b.scoreText,
                  QStringLiteral("ただいま連続 0 回正解中です。\u3000あなたの最高記録は 7 回です。"));
 
         // Sorting the rest right, the food put back included, clears a spoiled board: no run.
-        const QString scoreAfterWrong = b.ScoreText;
+        const QString scoreAfterWrong = b.scoreText;
         for (int slot = 1; slot < BoardSlots; ++slot)
             sortRight(c, QuizLevel::Advanced, slot);
         QVERIFY(b.allSlotsEmpty());
         QCOMPARE(c.run().current, 0);
-        QCOMPARE(b.ScoreText, scoreAfterWrong);
+        QCOMPARE(b.scoreText, scoreAfterWrong);
         QCOMPARE(pupil->beeper.count, 2);
     }
 
@@ -480,7 +540,7 @@ private Q_SLOTS:
         QCOMPARE(c.run().best, 32767);
         QVERIFY(c.quiz(QuizLevel::Advanced)
                     .board()
-                    .ScoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
+                    .scoreText.startsWith(QStringLiteral("ただいま連続 32767 回")));
     }
 
     void foodDroppedOffTheTargetsGoesBack()
@@ -490,17 +550,17 @@ private Q_SLOTS:
         runUnderWay(c, 4);
         c.deal(QuizLevel::Novice);
         c.pickUp(QuizLevel::Novice, 5);
-        const QString score = c.quiz(QuizLevel::Novice).board().ScoreText;
+        const QString score = c.quiz(QuizLevel::Novice).board().scoreText;
 
         c.putBack(QuizLevel::Novice);
 
         const QuizBoard& b = c.quiz(QuizLevel::Novice).board();
-        QCOMPARE(b.SelectedSlot, -1);
+        QCOMPARE(b.heldSlot, -1);
         QVERIFY(!b.holdsFood());
-        QCOMPARE(b.SlotNames[5], QStringLiteral("じゃがいも"));
+        QCOMPARE(b.slotNames[5], QStringLiteral("じゃがいも"));
         QVERIFY(!b.spent);
         QCOMPARE(c.run().current, 4);
-        QCOMPARE(b.ScoreText, score);
+        QCOMPARE(b.scoreText, score);
         QCOMPARE(pupil->beeper.count, 0);
         // The board is still clean: clearing it counts.
         clearBoard(c, QuizLevel::Novice);
@@ -534,12 +594,12 @@ private Q_SLOTS:
         c.finishQuiz(level);
 
         const QuizBoard& b = c.quiz(level).board();
-        QCOMPARE(b.SelectedSlot, -1);
+        QCOMPARE(b.heldSlot, -1);
         QVERIFY(!b.holdsFood());
         QCOMPARE(pupil->random->seeds, seeds + 1);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(b.slotOccupied(slot));
-        QCOMPARE(b.TargetFoods[rightTargets(level)[0]], 0);
+        QCOMPARE(b.targetFoods[rightTargets(level)[0]], 0);
         QCOMPARE(c.run().current, 6);
         QCOMPARE(c.pages().current, 0);
         QVERIFY(c.pages().enabled[0]);
@@ -547,6 +607,147 @@ private Q_SLOTS:
         QVERIFY(c.pages().enabled[3]);
         QVERIFY(c.pages().enabled[page]); // the page the pupil was kept on stays open
         QVERIFY(!pages.isEmpty());
+    }
+    // Each answer comes back as one outcome, and the answer log keeps what it says, dated by the
+    // classroom's clock.
+    void answerOutcome_data()
+    {
+        QTest::addColumn<QuizLevel>("level");
+        QTest::addColumn<int>("wrongTarget"); // a wrong target for きぬさや (slot 1)
+        QTest::addColumn<QString>("levelText");
+        QTest::newRow("advanced") << QuizLevel::Advanced << 0 << u"上級"_qs;
+        QTest::newRow("beginner") << QuizLevel::Novice << 1 << u"初級"_qs;
+    }
+    void answerOutcome()
+    {
+        QFETCH(QuizLevel, level);
+        QFETCH(int, wrongTarget);
+        QFETCH(QString, levelText);
+        auto pupil = signedIn(0);
+        Classroom& c = *pupil->classroom;
+        const QDateTime at(QDate(2026, 12, 13), QTime(9, 15, 2));
+        c.setClock(std::make_unique<FixedClock>(at));
+        const QStringList& captions = targetCaptions(level);
+        using Result = AnswerOutcome::Result;
+        c.deal(level);
+
+        AnswerOutcome outcome = c.putDown(level, 0); // nothing in hand
+        QVERIFY(!outcome.taken());
+        QCOMPARE(outcome.result, Result::Ignored);
+
+        c.pickUp(level, 0);
+        outcome = c.putDown(level, rightTargets(level)[0]);
+        QCOMPARE(outcome.result, Result::Right);
+        QCOMPARE(outcome.level, level);
+        QCOMPARE(outcome.slot, 0);
+        QCOMPARE(outcome.food, Shimeji);
+        QCOMPARE(outcome.foodName, u"しめじ"_qs);
+        QCOMPARE(outcome.chosenCaption, captions.at(rightTargets(level)[0]));
+        QCOMPARE(outcome.rightCaption, outcome.chosenCaption);
+        QVERIFY(!outcome.allSorted && !outcome.boardCleared && !outcome.boardSpoiled && !outcome.newBest);
+
+        c.pickUp(level, 1);
+        outcome = c.putDown(level, wrongTarget);
+        QCOMPARE(outcome.result, Result::Wrong);
+        QCOMPARE(outcome.slot, 1);
+        QCOMPARE(outcome.foodName, u"きぬさや"_qs);
+        QCOMPARE(outcome.chosenTarget, wrongTarget);
+        QCOMPARE(outcome.rightTarget, rightTargets(level)[1]);
+        QCOMPARE(outcome.chosenCaption, captions.at(wrongTarget));
+        QCOMPARE(outcome.rightCaption, captions.at(rightTargets(level)[1]));
+        QVERIFY(outcome.boardSpoiled);
+        // The spoiled board's answers are in the log as the outcomes said, at the clock's time.
+        const QString time = u"2026-12-13T09:15:02,花子,"_qs + levelText;
+        const QByteArray lines =
+            (time + u",しめじ,"_qs + captions.at(rightTargets(level)[0]) + u","_qs +
+             captions.at(rightTargets(level)[0]) + u"\r\n"_qs + time + u",きぬさや,"_qs +
+             captions.at(wrongTarget) + u","_qs + captions.at(rightTargets(level)[1]) + u"\r\n"_qs)
+                .toUtf8();
+        const QString log = QDir(pupil->folder.path()).filePath(answerLogFileName());
+        QCOMPARE(readBytes(log), answerLogHeader() + lines);
+
+        // A second wrong answer spoils nothing more; the last food of a spoiled board sorts all.
+        c.pickUp(level, 1);
+        outcome = c.putDown(level, wrongTarget);
+        QVERIFY(!outcome.boardSpoiled);
+        for (int slot = 1; slot < BoardSlots; ++slot) {
+            c.pickUp(level, slot);
+            outcome = c.putDown(level, rightTargets(level)[slot]);
+        }
+        QVERIFY(outcome.isRight() && outcome.allSorted && !outcome.boardCleared && !outcome.newBest);
+
+        // A clean board cleared: the run grows and is the pupil's best; the next one is not.
+        for (const bool best : {true, false}) {
+            if (!best)
+                ClassroomProbe::run(c).best = 5;
+            c.deal(level);
+            for (int slot = 0; slot < BoardSlots; ++slot) {
+                c.pickUp(level, slot);
+                outcome = c.putDown(level, rightTargets(level)[slot]);
+                QCOMPARE(outcome.allSorted, slot == BoardSlots - 1);
+            }
+            QVERIFY(outcome.boardCleared);
+            QCOMPARE(outcome.newBest, best);
+        }
+    }
+
+    // A sign-in reads the streak record file once for both scoreboards, and each view hears of
+    // each change once, the notice last.
+    void signInReadsTheStreakFileOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("pupil of the file") << u"花子"_qs << true;
+        QTest::newRow("new pupil") << u"次郎"_qs << true;
+        QTest::newRow("name the file cannot keep") << u"花子😀"_qs << false;
+    }
+    void signInReadsTheStreakFileOnce()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("counts the file's opens through inotify");
+#else
+        QFETCH(QString, name);
+        QFETCH(bool, signedIn);
+        QTemporaryDir folder;
+        auto c = makeClassroom(folder.path());
+        c->setRandomSource(dealing(Board));
+        writeBytes(c->menuFilePath(), MenuHeader + cp932(u"花子;4;カレーライス;;;;\r\n"_qs));
+        writeBytes(c->streakFilePath(), cp932(u"氏名;得点\r\n太郎; 7\r\n"_qs));
+        c->loadRecords();
+        OpenCounter opens(c->streakFilePath());
+        QVERIFY(opens.isValid());
+        c->recordChampionIfBeaten(QuizLevel::Novice);
+        const int oneReading = opens.take();
+        QVERIFY(oneReading >= 1);
+
+        QList<QString> heard;
+        QList<QuizLevel> quizzes;
+        const auto note = [&heard](const char* what) {
+            return [&heard, what] { heard.append(QLatin1String(what)); };
+        };
+        QObject::connect(c.get(), &Classroom::nameListChanged, c.get(), note("names"));
+        QObject::connect(c.get(), &Classroom::pagesChanged, c.get(), note("pages"));
+        QObject::connect(c.get(), &Classroom::bestMenuChanged, c.get(), note("menu"));
+        QObject::connect(c.get(), &Classroom::noticeRequested, c.get(), note("notice"));
+        QObject::connect(c.get(), &Classroom::quizChanged, c.get(), [&](QuizLevel level) {
+            heard.append(u"quiz"_qs);
+            quizzes.append(level);
+        });
+        c->signIn(name);
+
+        QCOMPARE(opens.take(), oneReading);
+        const QList<QString> expected =
+            signedIn ? QList<QString>{u"names"_qs, u"pages"_qs, u"menu"_qs, u"quiz"_qs, u"quiz"_qs}
+                     : QList<QString>{u"pages"_qs, u"menu"_qs, u"quiz"_qs, u"quiz"_qs, u"notice"_qs};
+        QCOMPARE(heard, expected);
+        QCOMPARE(quizzes, (QList<QuizLevel>{QuizLevel::Advanced, QuizLevel::Novice}));
+        // Both scoreboards show the champion of that one reading.
+        const QString line = signedIn ? longScoreLine(0, name == u"花子"_qs ? 4 : 0, u"太郎"_qs, 7)
+                                      : longScoreLine(0, 0, u"太郎"_qs, 7);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, line);
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().scoreText, line);
+        QCOMPARE(c->pupilRow(), qint16(signedIn ? (name == u"花子"_qs ? 1 : 2) : 0));
+#endif
     }
 };
 

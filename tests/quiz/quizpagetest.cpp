@@ -201,7 +201,7 @@ private Q_SLOTS:
         // Dropped beside the targets: back in its slot, nothing held, no sound.
         dragFood(*road, level, 4, centreInWindow(road->frame(level), window) + QPoint(0, -20));
         QCOMPARE(road->foodName(level, 4)->text(), QStringLiteral("マヨネーズ"));
-        QCOMPARE(road->classroom().quiz(QuizLevel::Novice).board().SelectedSlot, -1);
+        QCOMPARE(road->classroom().quiz(QuizLevel::Novice).board().heldSlot, -1);
         QCOMPARE(road->frame(level)->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(road->app->beeper.count, 0);
         QVERIFY(!road->control(level, "RetryCommand")->isEnabled());
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(road->tabs()->isTabEnabled(1));
         QVERIFY(road->tabs()->isTabEnabled(3));
         QCOMPARE(road->frame(level)->cursor().shape(), Qt::ArrowCursor);
-        QCOMPARE(road->classroom().quiz(QuizLevel::Advanced).board().SelectedSlot, -1);
+        QCOMPARE(road->classroom().quiz(QuizLevel::Advanced).board().heldSlot, -1);
         for (int slot = 0; slot < BoardSlots; ++slot)
             QVERIFY(!road->foodName(level, slot)->text().isEmpty());
         QVERIFY(road->target(level, 0)->pixmap().isNull());

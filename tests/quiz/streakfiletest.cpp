@@ -1,6 +1,7 @@
 // The streak record file and the scoreboard line: reading the champion, taking the record over,
 // and every way the file can be wrong.
 #include "quiz/streakfile.h"
+#include "classlog/classtable.h"
 #include "quiz/bestruns.h"
 #include "records/recordfileio.h"
 #include "records/recordpaths.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
 
         c->recordChampionIfBeaten(QuizLevel::Advanced);
 
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, line);
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, line);
         QCOMPARE(readBytes(path), fileAfter.isEmpty() ? file : fileAfter);
         QCOMPARE(c->champion().run, championStreak);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -166,14 +167,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto c = pupil(dir.path(), QStringLiteral("花子"), 3);
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 五回\r\n")));
-        const QString advanced = c->quiz(QuizLevel::Advanced).board().ScoreText;
+        const QString advanced = c->quiz(QuizLevel::Advanced).board().scoreText;
         ClassroomProbe::run(*c).best = 0; // so that the file is not taken over
         c->recordChampionIfBeaten(QuizLevel::Novice);
         QCOMPARE(c->streakRecordFields()[1][0], QStringLiteral("太郎"));
         QCOMPARE(c->streakRecordFields()[1][1], QStringLiteral(" 五回"));
         QCOMPARE(c->champion().name, QString());
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 0));
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, advanced); // only its own page's line
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().scoreText, shortScoreLine(0, 0));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, advanced); // only its own page's line
     }
 
     void fileThatCannotBeReadIsNeverWritten_data()
@@ -199,7 +200,7 @@ private Q_SLOTS:
 
         c->recordChampionIfBeaten(QuizLevel::Advanced);
 
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 5));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(0, 5));
         QCOMPARE(c->champion().name, QString());
         if (folder) {
             QVERIFY(QFileInfo(path).isDir());
@@ -216,7 +217,7 @@ private Q_SLOTS:
         ClassroomProbe::champion(*c).run = 3;
         ClassroomProbe::champion(*c).name = QStringLiteral("太郎");
         c->recordChampionIfBeaten(QuizLevel::Advanced);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(2, 4));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(2, 4));
         QCOMPARE(c->champion().name, QString());
         QCOMPARE(c->champion().run, 3);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
@@ -237,7 +238,7 @@ private Q_SLOTS:
         makeChangeableAgain(path);
 
         QCOMPARE(after, file);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(0, 5, QStringLiteral("太郎"), 2));
         QCOMPARE(c->champion().name, QStringLiteral("太郎"));
         QCOMPARE(c->champion().run, 2);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         c->recordChampionIfBeaten(QuizLevel::Advanced);
 
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(0, 5, QStringLiteral("太郎"), 2));
     }
 
@@ -270,7 +271,7 @@ private Q_SLOTS:
         writeBytes(path, file);
         c->recordChampionIfBeaten(QuizLevel::Advanced);
         QCOMPARE(readBytes(path), file);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 5));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(0, 5));
     }
 
     void bothPagesShowTheSameChampion()
@@ -280,23 +281,23 @@ private Q_SLOTS:
         writeBytes(c->streakFilePath(), Header + ";0\r\n");
         c->recordChampionIfBeaten(QuizLevel::Advanced);
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(0, 0));
 
         // A record set on the beginner page shows on the advanced page at its next update.
         ClassroomProbe::run(*c).best = 2;
         ClassroomProbe::run(*c).current = 2;
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().scoreText,
                  longScoreLine(2, 2, QStringLiteral("花子"), 2));
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 0));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(0, 0));
         c->recordChampionIfBeaten(QuizLevel::Advanced);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(2, 2, QStringLiteral("花子"), 2));
 
         // Another pupil in another program with a higher run: both read it afresh.
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("次郎; 11\r\n")));
         c->recordChampionIfBeaten(QuizLevel::Advanced);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(2, 2, QStringLiteral("次郎"), 11));
     }
 
@@ -306,16 +307,16 @@ private Q_SLOTS:
         auto c = pupil(dir.path(), QStringLiteral("花子"), 2);
         c->recordChampionIfBeaten(QuizLevel::Advanced);
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText, shortScoreLine(0, 2));
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText, shortScoreLine(0, 2));
         writeBytes(c->streakFilePath(), Header + cp932(QStringLiteral("太郎; 9\r\n")));
 
         c->ensureRecordFiles();
 
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(0, 2, QStringLiteral("太郎"), 9));
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText, shortScoreLine(0, 2));
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().scoreText, shortScoreLine(0, 2));
         c->recordChampionIfBeaten(QuizLevel::Novice);
-        QCOMPARE(c->quiz(QuizLevel::Novice).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Novice).board().scoreText,
                  longScoreLine(0, 2, QStringLiteral("太郎"), 9));
     }
 
@@ -336,7 +337,7 @@ private Q_SLOTS:
         c->ensureRecordFiles();
 
         QCOMPARE(readBytes(c->streakFilePath()), Header + cp932(QStringLiteral("花子; 5\r\n")));
-        QCOMPARE(c->quiz(QuizLevel::Advanced).board().ScoreText,
+        QCOMPARE(c->quiz(QuizLevel::Advanced).board().scoreText,
                  longScoreLine(0, 5, QStringLiteral("花子"), 5));
     }
 
@@ -378,6 +379,44 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
         QVERIFY(readBestRuns(recordFilePath(dir.path(), QStringLiteral("/none.ini")), streak).isEmpty());
+    }
+    // The scoreboards, "最高点の確認" and the teacher's table name the same champion, whatever
+    // the streak record file holds.
+    void everyReaderNamesTheSameChampion_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("champion"); // empty: nobody
+        QTest::newRow("as written") << QByteArray(Header + cp932(u"花子; 12\r\n"_qs)) << u"花子"_qs;
+        QTest::newRow("no header, full-width count") << cp932(u"花子;\u3000１２\r\n"_qs) << u"花子"_qs;
+        QTest::newRow("UTF-8, LF") << u"氏名;得点\n花子;12\n"_qs.toUtf8() << u"花子"_qs;
+        QTest::newRow("count no number") << QByteArray(Header + cp932(u"花子;十二\r\n"_qs)) << QString();
+        QTest::newRow("header only") << Header << QString();
+        QTest::newRow("nameless record") << QByteArray(Header + ";12\r\n") << QString();
+    }
+    void everyReaderNamesTheSameChampion()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, champion);
+        QTemporaryDir dir;
+        const QByteArray menu = cp932(u"氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n"
+                                      u"太郎;3;;;;;\r\n花子;12;;;;;\r\n"_qs);
+        auto c = makeClassroom(dir.path());
+        writeBytes(c->menuFilePath(), menu);
+        writeBytes(c->streakFilePath(), file);
+        c->recordChampionIfBeaten(QuizLevel::Advanced);
+        QCOMPARE(c->champion().name, champion);
+
+        const auto marked = [](const auto& rows) {
+            QString name;
+            for (const auto& row : rows) {
+                if (row.champion)
+                    name = row.name;
+            }
+            return name;
+        };
+        QCOMPARE(marked(readBestRuns(c->menuFilePath(), c->streakFilePath())), champion);
+        QCOMPARE(marked(classTable(menu, file)), champion);
+        QCOMPARE(championOf(file).name, champion);
     }
 };
 

@@ -806,7 +806,7 @@ void RecordFilesTest::refusalSignsNobodyIn()
     QCOMPARE(c.pupilRow(), qint16(0));
     QCOMPARE(c.run().current, qint16(0));
     QCOMPARE(c.run().best, qint16(0));
-    QCOMPARE(c.quiz(QuizLevel::Advanced).board().ScoreText, longScoreLine(0, 0, TaroName, 9));
+    QCOMPARE(c.quiz(QuizLevel::Advanced).board().scoreText, longScoreLine(0, 0, TaroName, 9));
     // No run is credited to anyone: not to ゆい, not to the text in the name box.
     ClassroomProbe::run(c).best = 12;
     ClassroomProbe::holdBestRun(c, 1, 12);

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), road->food(level, slot));
 
         press(pickKey);
-        QCOMPARE(road->board(level).SelectedSlot, qint16(slot));
+        QCOMPARE(road->board(level).heldSlot, qint16(slot));
         // With the food in hand the focus stands on the targets.
         QVERIFY(focused() && focused()->objectName().contains(u"EiyoImage"));
         if (target >= 0)
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(road->board(level).slotOccupied(slot), !sorted);
         QCOMPARE(road->app->beeper.count, beeps);
         if (sorted) {
-            QCOMPARE(road->board(level).TargetFoods[target], Board[slot]);
+            QCOMPARE(road->board(level).targetFoods[target], Board[slot]);
             QCOMPARE(focused(), road->food(level, slot + 1)); // on to the next food
         } else {
             QCOMPARE(focused(), road->food(level, slot)); // back to the food that came back

@@ -19,7 +19,9 @@ struct ClassroomProbe
         record.setBestRun(run);
         records.m_table.setPupil(row, record);
     }
-    static void selectNoRow(Classroom& classroom) { classroom.m_records.m_row = 0; }
+    // As after a sign-in while the menu record file could not be read: the pupil's row is not
+    // selected, so nothing is stored for it.
+    static void selectNoRow(Classroom& classroom) { classroom.m_records.m_loaded = false; }
     static QString bestRunField(const PupilRecord& record) { return record.m_bestRunField; }
 };
 

@@ -1,6 +1,5 @@
 #include "answerlog.h"
 
-#include "catalogue/nutrientgroups.h"
 #include "classlog/csvtext.h"
 #include "classlog/logappend.h"
 #include "records/folderaccess.h"
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 
 namespace nibnib {
@@ -17,28 +15,6 @@ namespace nibnib {
 QString quizLevelText(QuizLevel level)
 {
     return level == QuizLevel::Novice ? QStringLiteral("初級") : QStringLiteral("上級");
-}
-
-const QStringList& targetCaptions(QuizLevel level)
-{
-    static const QStringList novice = [] {
-        QStringList captions;
-        for (int c = 0; c < ClassCount; ++c)
-            captions.append(nutrientClass(c)->quizCaption.toString());
-        return captions;
-    }();
-    static const QStringList advanced = [] {
-        QStringList captions;
-        for (int g = 1; g <= GroupCount; ++g)
-            captions.append(nutrientGroup(g)->quizCaption.toString());
-        return captions;
-    }();
-    return level == QuizLevel::Novice ? novice : advanced;
-}
-
-QString answerLogFileName()
-{
-    return QStringLiteral("Nibnib-answers.csv");
 }
 
 QByteArray answerLogHeader()
@@ -115,7 +91,7 @@ constexpr int LogLockWaitMs = 4000;
 // Appends the answers' lines to the log in the folder. False when nothing was written.
 bool append(const QString& folder, const QList<Answer>& answers)
 {
-    const QString path = QDir(folder).filePath(answerLogFileName());
+    const QString path = recordFilePath(folder, answerLogFileName());
     // Nothing is waited for where the log can never be written.
     if (standsInTheWay(path))
         return false;

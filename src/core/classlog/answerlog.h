@@ -10,6 +10,7 @@
 // answer belongs to the folder it was given in: it is written there or nowhere.
 
 #include "quiz/quizboard.h"
+#include "records/recordpaths.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,23 +24,18 @@ namespace nibnib {
 // "初級" or "上級".
 QString quizLevelText(QuizLevel level);
 
-// The captions the targets of a level's quiz page carry; an answer names its targets by them.
-// 初級: the three kinds of food; 上級: the six groups.
-const QStringList& targetCaptions(QuizLevel level);
-
 struct Answer
 {
     QDateTime time; // shown in local time
     QString name;
     QuizLevel level = QuizLevel::Novice;
     QString food;
-    QString chosen; // caption of the target the pupil chose
+    QString chosen; // caption of the target the pupil chose (targetCaptions)
     QString right;  // caption of the food's own target
 
     bool isMistake() const { return chosen != right; }
 };
 
-QString answerLogFileName();
 // The byte order mark and the header line, as a new log starts.
 QByteArray answerLogHeader();
 // "2026-12-13T09:15:02" for this moment in local time.

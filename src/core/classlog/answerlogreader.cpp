@@ -8,7 +8,6 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <string>
@@ -441,7 +440,7 @@ AnswerLogData parseAnswerLog(QByteArrayView bytes)
 AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop)
 {
     AnswerLogRead result;
-    const QFileInfo info(QDir(folder).filePath(answerLogFileName()));
+    const QFileInfo info(recordFilePath(folder, answerLogFileName()));
     if (!info.exists())
         return result;
     QFile file(info.filePath());

@@ -77,7 +77,7 @@ int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
 {
     if (!QFileInfo(folder).isDir())
         return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(folder)));
-    const QString path = shown(QDir(folder).filePath(answerLogFileName()));
+    const QString path = shown(recordFilePath(folder, answerLogFileName()));
     const AnswerLogRead read = readAnswerLog(folder);
     switch (read.status) {
     case AnswerLogStatus::Missing:

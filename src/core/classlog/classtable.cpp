@@ -5,22 +5,11 @@
 #include "quiz/streakfile.h"
 #include "records/menurecordfile.h"
 #include "records/recordfileio.h"
+#include "records/recordpaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace nibnib {
-namespace {
-
-QString championOf(const QByteArray& streakFileBytes)
-{
-    const std::optional<StreakRecordLine> record = readStreakRecord(streakFileBytes);
-    if (!record || !streakCount(record->countField))
-        return {};
-    return record->nameField;
-}
-
-} // namespace
 
 std::optional<int> menuPoints(const std::array<QString, MenuSlots>& dishes)
 {
@@ -40,7 +29,7 @@ std::optional<int> menuPoints(const std::array<QString, MenuSlots>& dishes)
 QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray& streakFileBytes)
 {
     const MenuRecordFile file = parseMenuRecordFile(menuFileBytes);
-    const QString champion = championOf(streakFileBytes);
+    const QString champion = championOf(streakFileBytes).name;
     QList<PupilSummary> pupils;
     bool championFound = false;
     // A line nobody can sign in with (a name that cannot be read, or too long) is no pupil.
@@ -66,9 +55,9 @@ ClassTableRead readClassTable(const QString& folder)
         return result;
     }
     QByteArray bytes[2];
-    const QString names[2] = {QStringLiteral("Nibnib.ini"), QStringLiteral("Nibnib.dat")};
+    const QString names[2] = {menuFileName(), streakFileName()};
     for (int i = 0; i < 2; ++i) {
-        const QString path = QDir(folder).filePath(names[i]);
+        const QString path = recordFilePath(folder, names[i]);
         RecordFileBytes read = readRecordFile(path);
         // Without the streak file the class has no champion yet; its pupils are all there.
         if (i == 1 && read.status == ReadStatus::Missing)

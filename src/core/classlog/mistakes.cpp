@@ -65,7 +65,7 @@ QList<FoodMistakes> mistakeTable(const AnswerLogData& log, const MistakeFilter& 
         for (std::size_t c = 0; c < captionCount; ++c) {
             const std::size_t at = std::size_t(food) * captionCount + c;
             if (chosen[at] > 0)
-                row.choices.append({log.captions.at(qsizetype(c)), chosen[at]});
+                row.choices.append({log.captions.at(qsizetype(c)), chosen[at], chosen[at] > wrong[at]});
             if (wrong[at] > 0)
                 mistakes.append({log.captions.at(qsizetype(c)), wrong[at]});
             row.answers += chosen[at];

@@ -38,6 +38,7 @@ struct CaptionCount
 {
     QString caption;
     int count = 0;
+    bool right = false; // the log names it the food's right target (in choices only)
 };
 
 struct FoodMistakes

@@ -2,13 +2,22 @@
 
 namespace nibnib {
 
-Classroom::Classroom(QObject* parent) : QObject(parent), m_random(std::make_unique<ClockSeededRandom>()) {}
+Classroom::Classroom(QObject* parent)
+    : QObject(parent), m_random(std::make_unique<ClockSeededRandom>()),
+      m_clock(std::make_unique<SystemClock>())
+{
+}
 
 Classroom::~Classroom() = default;
 
 void Classroom::setRandomSource(std::unique_ptr<RandomSource> random)
 {
     m_random = random ? std::move(random) : std::make_unique<ClockSeededRandom>();
+}
+
+void Classroom::setClock(std::unique_ptr<Clock> clock)
+{
+    m_clock = clock ? std::move(clock) : std::make_unique<SystemClock>();
 }
 
 void Classroom::setBeeper(Beeper* beeper)

@@ -68,8 +68,10 @@ public:
 
     void setRandomSource(std::unique_ptr<RandomSource> random);
     void setBeeper(Beeper* beeper); // not owned; nullptr makes the program silent
+    // The clock that dates the answers in the answer log; nullptr for the system's.
+    void setClock(std::unique_ptr<Clock> clock);
 
-    // --- the program starts (app/classroom.cpp) ---
+    // --- the program starts ---
     // Start values; the data folder is the given current folder.
     void start(const QString& currentDirectory);
     // The main window opens: the introduction page, the records and the scoreboards. Creates no file.
@@ -102,7 +104,9 @@ public:
     void recordChampionIfBeaten(QuizLevel level);
     void deal(QuizLevel level);
     void pickUp(QuizLevel level, int slot);
-    void putDown(QuizLevel level, int target);
+    // The food in hand goes onto the target: the board, the run, the champion, the records and
+    // the answer log follow, and the answer's outcome is returned for the page to show.
+    AnswerOutcome putDown(QuizLevel level, int target);
     // A dragged food dropped anywhere but on a target goes back to its slot; nothing else changes.
     void putBack(QuizLevel level);
     // The finish button: a new board, and back to the introduction with the other pages open.
@@ -139,6 +143,11 @@ private:
     void emitPages() { Q_EMIT pagesChanged(); }
     // Both levels' scoreboards, after the pupil or the records changed.
     void recordChampionsIfBeaten();
+    // Reads the champion from the streak record file, and makes the pupil champion there when the
+    // pupil's best run beats the record. Tells no view.
+    void refreshChampion();
+    // The level's scoreboard line from the run and the champion. Tells no view.
+    void showScore(QuizLevel level);
     // Shows what a save of the records reports; true when the record was stored.
     bool told(const SaveResult& saved);
 
@@ -152,10 +161,11 @@ private:
     QString m_nameText; // the text of the name box
     std::array<std::array<QString, 3>, 3> m_streakRecord;
     std::unique_ptr<RandomSource> m_random;
+    std::unique_ptr<Clock> m_clock;
     Beeper* m_beeper = nullptr;
     AnswerLog m_answers;
     // Keeps the signed-in pupil's answer for the answer log.
-    void noteAnswer(QuizLevel level, int food, int target);
+    void noteAnswer(const AnswerOutcome& outcome);
 };
 
 } // namespace nibnib

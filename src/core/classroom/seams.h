@@ -1,7 +1,9 @@
 #pragma once
-// Small interfaces through which the core reaches chance and sound, so tests can fix them.
+// Small interfaces through which the core reaches chance, the clock and sound, so tests can fix
+// them.
 
 #include <memory>
+#include <QDateTime>
 #include <random>
 
 namespace nibnib {
@@ -26,6 +28,20 @@ private:
     std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
 };
 
+// The time now, as the answer log dates an answer.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
 // The system beep.
 class Beeper
 {
@@ -33,6 +49,5 @@ public:
     virtual ~Beeper() = default;
     virtual void beep() = 0;
 };
-
 
 } // namespace nibnib

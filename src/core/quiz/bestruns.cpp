@@ -13,12 +13,7 @@ namespace {
 QString championName(const QString& streakFilePath)
 {
     const RecordFileBytes file = readRecordFile(streakFilePath, StreakFileMaxBytes);
-    if (file.status != ReadStatus::Ok)
-        return {};
-    const auto record = readStreakRecord(file.bytes);
-    if (!record || !streakCount(record->countField))
-        return {};
-    return record->nameField;
+    return file.status == ReadStatus::Ok ? championOf(file.bytes).name : QString();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
 // differs between them is the data in QuizLevelRules.
-#include "catalogue/foodcatalogue.h"
 #include "classroom/classroom.h"
 #include "quiz/scoreboard.h"
 #include "quiz/streakfile.h"
@@ -8,33 +7,25 @@
 #include "records/recordfileio.h"
 #include "records/recordpaths.h"
 
-#include <QDateTime>
-
 namespace nibnib {
 
 namespace {
 
-// Reads the streak record file: the split fields, then the count and the champion's name. A file that holds
-// no record that can be read (empty, the header only, a count that is no number) has no champion: run 0 and
-// no name, so that the next record replaces it. False when the file cannot be read at all (a folder, far too
-// large): then it is never written.
 using StreakFields = std::array<std::array<QString, 3>, 3>;
 
+// Reads the streak record file's record: its fields as they stand, and the champion they name.
+// False when the file cannot be read at all (a folder, far too large): then it is never written.
 bool readChampion(Champion& champion, StreakFields& fields, const RecordFileBytes& file)
 {
     champion = Champion{};
     if (file.status != ReadStatus::Ok)
         return false;
     const std::optional<StreakRecordLine> record = readStreakRecord(file.bytes);
-    if (!record)
-        return true;
-    fields[1][0] = record->nameField;
-    fields[1][1] = record->countField;
-    const std::optional<qint16> count = streakCount(record->countField);
-    if (!count)
-        return true;
-    champion.run = *count;
-    champion.name = record->nameField;
+    if (record) {
+        fields[1][0] = record->nameField;
+        fields[1][1] = record->countField;
+    }
+    champion = championOf(record);
     return true;
 }
 
@@ -43,10 +34,10 @@ bool readChampion(Champion& champion, StreakFields& fields, const RecordFileByte
 // leads to a rewrite is made again under the file's lock, so two programs sharing the folder
 // never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
 // the champion then stays as it was read.
-void refreshChampion(Champion& champion, StreakFields& fields, const QString& path, qint16 best,
-                     const QString& pupilName)
+void championFromFile(Champion& champion, StreakFields& fields, const QString& path, qint16 best,
+                      const QString& pupilName)
 {
-    if (!FileExists(path))
+    if (!isVisibleFile(path))
         return; // nothing is created here
     if (!readChampion(champion, fields, readRecordFile(path, StreakFileMaxBytes)) || best <= champion.run)
         return; // an equal run does not take the record
@@ -67,21 +58,34 @@ void refreshChampion(Champion& champion, StreakFields& fields, const QString& pa
 
 } // namespace
 
-void Classroom::recordChampionIfBeaten(QuizLevel level)
+void Classroom::refreshChampion()
 {
     m_champion.name.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
     // since; the name box's text never does (it may hold a name the file cannot keep).
-    refreshChampion(m_champion, m_streakRecord, m_records.streakFilePath(), m_run.best,
-                    m_records.signedInName());
+    championFromFile(m_champion, m_streakRecord, m_records.streakFilePath(), m_run.best,
+                     m_records.signedInName());
+}
+
+void Classroom::showScore(QuizLevel level)
+{
     session(level).showScore(scoreboardLine(m_run.current, m_run.best, m_champion.name, m_champion.run));
+}
+
+void Classroom::recordChampionIfBeaten(QuizLevel level)
+{
+    refreshChampion();
+    showScore(level);
     Q_EMIT quizChanged(level);
 }
 
 void Classroom::recordChampionsIfBeaten()
 {
-    recordChampionIfBeaten(QuizLevel::Advanced);
-    recordChampionIfBeaten(QuizLevel::Novice);
+    refreshChampion();
+    showScore(QuizLevel::Advanced);
+    showScore(QuizLevel::Novice);
+    Q_EMIT quizChanged(QuizLevel::Advanced);
+    Q_EMIT quizChanged(QuizLevel::Novice);
 }
 
 void Classroom::deal(QuizLevel level)
@@ -96,58 +100,46 @@ void Classroom::pickUp(QuizLevel level, int slot)
         Q_EMIT quizChanged(level);
 }
 
-void Classroom::putDown(QuizLevel level, int target)
+AnswerOutcome Classroom::putDown(QuizLevel level, int target)
 {
-    const QuizBoard& board = session(level).board();
-    const int food = board.holdsFood() ? board.DealtFoods[board.SelectedSlot] : 0;
-    const bool wasClean = !board.spent;
-    const PutDownResult result = session(level).putDown(target);
-    if (result != PutDownResult::Ignored)
-        noteAnswer(level, food, target);
-    switch (result) {
-    case PutDownResult::Ignored:
-        return;
-    case PutDownResult::Right:
-        break;
-    case PutDownResult::BoardCleared:
+    AnswerOutcome outcome = session(level).putDown(target);
+    if (!outcome.taken())
+        return outcome;
+    noteAnswer(outcome);
+    if (outcome.boardCleared) {
         // A clean board cleared: the run grows by one board.
-        if (m_run.extend())
+        outcome.newBest = m_run.extend();
+        if (outcome.newBest)
             told(m_records.saveBestRun(m_run.best));
-        recordChampionIfBeaten(level);
-        writeAnswerLog();
-        break;
-    case PutDownResult::Wrong:
+    } else if (!outcome.isRight()) {
         if (m_beeper) {
             m_beeper->beep();
             m_beeper->beep();
         }
         m_run.breakRun();
-        recordChampionIfBeaten(level);
-        if (wasClean)
-            writeAnswerLog(); // the board is spoiled
-        break;
     }
+    if (outcome.boardCleared || !outcome.isRight()) {
+        refreshChampion();
+        showScore(level);
+    }
+    // A cleared or a spoiled board is as far as its answers wait for the log.
+    if (outcome.boardCleared || outcome.boardSpoiled)
+        writeAnswerLog();
     Q_EMIT quizChanged(level);
+    return outcome;
 }
 
-void Classroom::noteAnswer(QuizLevel level, int food, int target)
+void Classroom::noteAnswer(const AnswerOutcome& outcome)
 {
-    const Food* answered = FoodCatalogue::at(food);
-    if (!answered || m_records.signedInName().isEmpty() || !recordsKept())
-        return;
-    const QStringList& captions = targetCaptions(level);
-    int right = 0;
-    while (right < captions.size() && !isRightAnswer(level, answered->group, right))
-        ++right;
-    if (target < 0 || target >= captions.size() || right >= captions.size())
+    if (outcome.rightTarget < 0 || m_records.signedInName().isEmpty() || !recordsKept())
         return;
     Answer answer;
-    answer.time = QDateTime::currentDateTime();
+    answer.time = m_clock->now();
     answer.name = m_records.signedInName();
-    answer.level = level;
-    answer.food = answered->name.toString();
-    answer.chosen = captions.at(target);
-    answer.right = captions.at(right);
+    answer.level = outcome.level;
+    answer.food = outcome.foodName;
+    answer.chosen = outcome.chosenCaption;
+    answer.right = outcome.rightCaption;
     m_answers.add(m_records.folder(), answer);
 }
 

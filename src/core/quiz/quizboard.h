@@ -4,6 +4,7 @@
 
 #include <array>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace nibnib {
@@ -19,19 +20,19 @@ inline constexpr int MaxTargets = 6;
 
 struct QuizBoard
 {
-    std::array<qint16, 11> DealtFoods{};       // catalogue positions for slots 0 to 9
-    qint16 SelectedSlot = -1;                  // slot of the held food, -1 when none
-    qint16 SelectedGroup = 0;                  // group digit of the held food
-    std::array<QString, BoardSlots> SlotNames; // name under each slot; empty marks a free slot
-    std::array<int, MaxTargets> TargetFoods{}; // food last sorted onto each target, 0 for none
+    std::array<qint16, 11> dealtFoods{};       // catalogue positions for slots 0 to 9
+    qint16 heldSlot = -1;                      // slot of the food in hand, -1 when none
+    qint16 heldGroup = 0;                      // nutrient group of the food in hand
+    std::array<QString, BoardSlots> slotNames; // name under each slot; empty marks a free slot
+    std::array<int, MaxTargets> targetFoods{}; // food last sorted onto each target, 0 for none
     bool spent = false; // cleared, or spoiled by a wrong answer: clearing it adds nothing to the run
-    QString ScoreText;  // the scoreboard line of the page
+    QString scoreText;  // the scoreboard line of the page
 
-    bool holdsFood() const { return SelectedSlot != -1; }
-    bool slotOccupied(int slot) const { return !SlotNames[slot].isEmpty(); }
+    bool holdsFood() const { return heldSlot != -1; }
+    bool slotOccupied(int slot) const { return !slotNames[slot].isEmpty(); }
     bool allSlotsEmpty() const
     {
-        for (const QString& name : SlotNames) {
+        for (const QString& name : slotNames) {
             if (!name.isEmpty())
                 return false;
         }
@@ -72,5 +73,19 @@ inline constexpr bool isRightAnswer(QuizLevel level, int group, int target)
            group >= firstGroupOfTarget(level, target) &&
            group < firstGroupOfTarget(level, target) + rules.groupsPerTarget;
 }
+
+// The target of the level a food of this group belongs on; -1 for a group no target takes.
+inline constexpr int rightTargetOf(QuizLevel level, int group)
+{
+    for (int target = 0; target < quizRules(level).targetCount; ++target) {
+        if (isRightAnswer(level, group, target))
+            return target;
+    }
+    return -1;
+}
+
+// The captions the targets of a level carry, in target order: 初級, the three kinds of food; 上級,
+// the six groups. The quiz pages show them, and the answer log names its targets by them.
+const QStringList& targetCaptions(QuizLevel level);
 
 } // namespace nibnib

@@ -1,7 +1,7 @@
 #include "quizsession.h"
 
-#include "classroom/seams.h"
 #include "catalogue/foodcatalogue.h"
+#include "classroom/seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +27,8 @@ QString nameOf(int position)
 void QuizSession::deal(RandomSource& random)
 {
     QuizBoard& board = m_board;
-    board.SelectedSlot = -1;
-    board.TargetFoods.fill(0);
+    board.heldSlot = -1;
+    board.targetFoods.fill(0);
     board.spent = false;
 
     const int foods = FoodCatalogue::count();
@@ -38,53 +38,65 @@ void QuizSession::deal(RandomSource& random)
         do {
             position = int(std::floor(foods * random.next())) + 1;
             position = std::clamp(position, 1, foods);
-        } while (std::find(board.DealtFoods.begin(), board.DealtFoods.begin() + slot, position) !=
-                 board.DealtFoods.begin() + slot);
-        board.DealtFoods[slot] = qint16(position);
+        } while (std::find(board.dealtFoods.begin(), board.dealtFoods.begin() + slot, position) !=
+                 board.dealtFoods.begin() + slot);
+        board.dealtFoods[slot] = qint16(position);
     }
     for (int slot = 0; slot < BoardSlots; ++slot)
-        board.SlotNames[slot] = nameOf(board.DealtFoods[slot]);
+        board.slotNames[slot] = nameOf(board.dealtFoods[slot]);
 }
 
 bool QuizSession::pickUp(int slot)
 {
     if (slot < 0 || slot >= BoardSlots || !m_board.slotOccupied(slot) || m_board.holdsFood())
         return false;
-    m_board.SlotNames[slot].clear();
-    m_board.SelectedSlot = qint16(slot);
-    m_board.SelectedGroup = qint16(groupOf(m_board.DealtFoods[slot]));
+    m_board.slotNames[slot].clear();
+    m_board.heldSlot = qint16(slot);
+    m_board.heldGroup = qint16(groupOf(m_board.dealtFoods[slot]));
     return true;
 }
 
-PutDownResult QuizSession::putDown(int target)
+AnswerOutcome QuizSession::putDown(int target)
 {
     QuizBoard& board = m_board;
+    AnswerOutcome outcome;
+    outcome.level = m_level;
+    outcome.chosenTarget = target;
     if (!board.holdsFood() || target < 0 || target >= rules().targetCount)
-        return PutDownResult::Ignored;
-    const int slot = board.SelectedSlot;
-    const int position = board.DealtFoods[slot];
-    PutDownResult result = PutDownResult::Right;
-    if (isRightAnswer(m_level, board.SelectedGroup, target)) {
-        board.TargetFoods[target] = position;
-        if (!board.spent && board.allSlotsEmpty()) {
+        return outcome;
+    const int slot = board.heldSlot;
+    const int position = board.dealtFoods[slot];
+    const QStringList& captions = targetCaptions(m_level);
+    outcome.slot = slot;
+    outcome.food = position;
+    outcome.foodName = nameOf(position);
+    outcome.rightTarget = rightTargetOf(m_level, board.heldGroup);
+    outcome.chosenCaption = captions.at(target);
+    if (outcome.rightTarget >= 0)
+        outcome.rightCaption = captions.at(outcome.rightTarget);
+    if (isRightAnswer(m_level, board.heldGroup, target)) {
+        outcome.result = AnswerOutcome::Result::Right;
+        board.targetFoods[target] = position;
+        outcome.allSorted = board.allSlotsEmpty();
+        outcome.boardCleared = outcome.allSorted && !board.spent;
+        if (outcome.boardCleared)
             board.spent = true;
-            result = PutDownResult::BoardCleared;
-        }
     } else {
-        board.SlotNames[slot] = nameOf(position);
-        board.spent = true; // the board is spoiled: clearing it no longer counts
-        result = PutDownResult::Wrong;
+        outcome.result = AnswerOutcome::Result::Wrong;
+        board.slotNames[slot] = outcome.foodName;
+        outcome.boardSpoiled = !board.spent;
+        board.spent = true; // clearing the board no longer counts
     }
-    board.SelectedSlot = -1;
-    return result;
+    board.heldSlot = -1;
+    return outcome;
 }
 
 bool QuizSession::putBack()
 {
     if (!m_board.holdsFood())
         return false;
-    m_board.SlotNames[m_board.SelectedSlot] = nameOf(m_board.DealtFoods[m_board.SelectedSlot]);
-    m_board.SelectedSlot = -1;
+    m_board.slotNames[m_board.heldSlot] = nameOf(m_board.dealtFoods[m_board.heldSlot]);
+    m_board.heldSlot = -1;
     return true;
 }
 

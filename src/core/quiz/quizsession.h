@@ -2,20 +2,12 @@
 // One quiz level's board and what the pupil does with it: deal ten foods, pick one up, put it
 // down on a target or back where it was.
 
+#include "quiz/answeroutcome.h"
 #include "quiz/quizboard.h"
 
 namespace nibnib {
 
 class RandomSource;
-
-// What putting a held food down did.
-enum class PutDownResult
-{
-    Ignored,     // nothing was held, or no such target
-    Right,       // the food belongs there
-    Wrong,       // it does not: the food goes back and the board is spoiled
-    BoardCleared // the last food of a clean board sorted right
-};
 
 class QuizSession
 {
@@ -31,10 +23,12 @@ public:
     void deal(RandomSource& random);
     // Takes the food of this slot in hand. False when the slot is empty or a food is held.
     bool pickUp(int slot);
-    PutDownResult putDown(int target);
+    // The food in hand goes onto this target when it belongs there, or back to its slot; a wrong
+    // answer spoils the board. Says what the answer came to (newBest is left to the classroom).
+    AnswerOutcome putDown(int target);
     // The held food goes back to its slot; nothing else changes. False when nothing is held.
     bool putBack();
-    void showScore(const QString& line) { m_board.ScoreText = line; }
+    void showScore(const QString& line) { m_board.scoreText = line; }
 
 private:
     QuizLevel m_level;

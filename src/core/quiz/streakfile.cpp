@@ -52,6 +52,21 @@ std::optional<qint16> streakCount(const QString& countField)
     return qint16(value);
 }
 
+Champion championOf(const std::optional<StreakRecordLine>& record)
+{
+    if (!record)
+        return {};
+    const std::optional<qint16> count = streakCount(record->countField);
+    if (!count)
+        return {};
+    return {record->nameField, *count};
+}
+
+Champion championOf(const QByteArray& bytes)
+{
+    return championOf(readStreakRecord(bytes));
+}
+
 QString streakFileText(const QString& name, qint16 run)
 {
     return Header + CrLf + name + QStringLiteral("; ") + QString::number(run) + CrLf;

@@ -3,6 +3,8 @@
 // reached it. Line 1 is the header "氏名;得点", line 2 the record "name;count"; CP932, CR LF.
 // A file that holds no record that can be read has no champion, so the next record replaces it.
 
+#include "quiz/run.h"
+
 #include <optional>
 #include <QByteArray>
 #include <QString>
@@ -31,6 +33,13 @@ std::optional<StreakRecordLine> readStreakRecord(const QByteArray& bytes);
 // full-width digits and signs read as their ASCII twins; nothing when it is not a whole number
 // in the 16-bit signed range.
 std::optional<qint16> streakCount(const QString& countField);
+
+// The champion the record line names: its name field and its count. Nobody (no name, run 0) without
+// a record line or with a count that is no number, so that the next record replaces it. Every
+// reader of the champion (the scoreboards, the best runs list, the teacher's table) reads it here.
+Champion championOf(const std::optional<StreakRecordLine>& record);
+// The champion of the file's bytes.
+Champion championOf(const QByteArray& bytes);
 
 // The file's text with this champion: the header and "name; run", each line ending in CR LF.
 QString streakFileText(const QString& name, qint16 run);

@@ -6,7 +6,6 @@
 #include "records/recordfileio.h"
 #include "records/recordpaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace nibnib {
@@ -24,7 +23,7 @@ QByteArray newStreakFile()
 // file can be had, the file is made only under a name no other file has taken meanwhile.
 bool createIfAbsent(const QString& path, const QByteArray& contents)
 {
-    if (FileExists(path))
+    if (isVisibleFile(path))
         return true;
     RecordFileGuard guard(path);
     if (guard.isBusy())
@@ -41,27 +40,23 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
 void ClassRecords::start(const QString& folder)
 {
     m_folder = folder;
-    m_menuFileName = QDir::separator() + QStringLiteral("Nibnib.ini");
-    m_streakFileName = QDir::separator() + QStringLiteral("Nibnib.dat");
     m_loaded = false;
     m_table = MenuRecordFile{};
-    // The start value of the row; nothing is stored for it while nobody has signed in.
-    m_row = 1;
 }
 
 QString ClassRecords::menuFilePath() const
 {
-    return recordFilePath(m_folder, m_menuFileName);
+    return recordFilePath(m_folder, menuFileName());
 }
 
 QString ClassRecords::streakFilePath() const
 {
-    return recordFilePath(m_folder, m_streakFileName);
+    return recordFilePath(m_folder, streakFileName());
 }
 
 bool ClassRecords::kept() const
 {
-    return m_loaded && !m_unreadable && FileExists(menuFilePath());
+    return m_loaded && !m_unreadable && isVisibleFile(menuFilePath());
 }
 
 std::optional<RecordsNotKept> ClassRecords::whyNotKept() const
@@ -108,7 +103,7 @@ QList<Notice> ClassRecords::load()
     // The signed-in pupil's record as this program holds it, found again by name after the
     // reload: another line may have been taken out or put in before it since the last reading.
     const QString& pupil = m_signedInName;
-    const int current = signedInRow();
+    const int current = heldRow();
     const PupilRecord ours = current ? m_table.pupil(current) : PupilRecord{};
 
     m_loaded = false;
@@ -141,12 +136,8 @@ QList<Notice> ClassRecords::load()
                     kept = at;
                 }
             }
-            m_row = at;
         }
         rebuildNameList(kept);
-    } else if (!pupil.isEmpty()) {
-        // Records that were not read: no row is selected, so that no save goes over that file.
-        m_row = 0;
     }
     return notices;
 }
@@ -228,8 +219,9 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
 
 SaveResult ClassRecords::save()
 {
-    // The signed-in pupil's record, found by name: the row number alone may point at another pupil.
-    const int current = signedInRow();
+    // The signed-in pupil's record, found by name: another line may have been taken out or put in
+    // before it since the file was read.
+    const int current = heldRow();
     if (!current || m_unreadable) {
         // No pupil's record is selected: the file keeps its lines, and the records here take
         // them back.
@@ -240,23 +232,19 @@ SaveResult ClassRecords::save()
             const RecordFileBytes read = guard.read();
             if (read.status == ReadStatus::Ok) {
                 mirror(parseMenuRecordFile(read.bytes));
-                m_row = signedInRow();
             }
         }
         return {};
     }
     const Stored stored = storePupil(m_table.pupil(current), false);
-    m_row = stored.row;
     if (stored.result == Store::Stored) {
         // The menu is in the file now: a later save takes the file's, which may be newer.
         m_menuScored = false;
         m_toldNotSaved = false;
         return {true, std::nullopt};
     }
-    if (stored.result == Store::Unreadable) {
-        m_row = 0;
+    if (stored.result == Store::Unreadable)
         return {false, Notice::RecordsUnreadable};
-    }
     if (m_toldNotSaved)
         return {};
     m_toldNotSaved = true;
@@ -265,8 +253,8 @@ SaveResult ClassRecords::save()
 
 SaveResult ClassRecords::saveBestRun(qint16 run)
 {
-    const int row = signedInRow();
-    if (!m_row || !row)
+    const int row = pupilRow();
+    if (!row)
         return {};
     PupilRecord record = m_table.pupil(row);
     record.setBestRun(run);
@@ -276,8 +264,8 @@ SaveResult ClassRecords::saveBestRun(qint16 run)
 
 SaveResult ClassRecords::saveMenu(const std::array<QString, PupilRecord::Dishes>& dishes)
 {
-    const int row = signedInRow();
-    if (!m_row || !row)
+    const int row = pupilRow();
+    if (!row)
         return {};
     PupilRecord record = m_table.pupil(row);
     record.menu = dishes;
@@ -307,7 +295,6 @@ void ClassRecords::signOut()
     m_toldNotSaved = false;
     m_signedInName.clear();
     m_menuScored = false;
-    m_row = 0;
 }
 
 SignInResult ClassRecords::signIn(const QString& typed)
@@ -362,8 +349,6 @@ SignInResult ClassRecords::signIn(const QString& typed)
     }
     m_signedInName = name;
     result.signedIn = true;
-    // Records that were not read: no row is selected, so that no save goes over that file.
-    m_row = row;
     if (row)
         result.record = m_table.pupil(row);
     return result;

@@ -75,8 +75,10 @@ public:
     const QStringList& nameList() const { return m_names; }
     // The name the pupil signed in with, as the files hold it; empty while nobody is signed in.
     const QString& signedInName() const { return m_signedInName; }
-    // The signed-in pupil's row (1 to 100); 0 while no row is selected.
-    int pupilRow() const { return m_row; }
+    // The signed-in pupil's row (1 to 100), found by name in the records held here; 0 while no row
+    // is selected: nobody is signed in, or the menu record file was not read (missing, unreadable),
+    // so that no save goes over that file.
+    int pupilRow() const { return m_loaded && !m_unreadable ? heldRow() : 0; }
     // The record of row 1 to 100 as this program holds it.
     PupilRecord pupil(int row) const { return m_table.pupil(row); }
 
@@ -98,16 +100,15 @@ private:
     };
     Stored storePupil(const PupilRecord& record, bool signingIn);
     Stored keepHere(const PupilRecord& record, bool signingIn);
-    // The signed-in pupil's row as this program holds it, found by name; 0 when none.
-    int signedInRow() const { return m_table.findPupil(m_signedInName); }
+    // The signed-in pupil's row in the records held here, also while the file cannot be read (a
+    // reload carries the pupil's record over from it); 0 when none.
+    int heldRow() const { return m_table.findPupil(m_signedInName); }
     void mirror(const MenuRecordFile& file);
     void rebuildNameList(int extraRow = 0);
     PupilRecord merged(const PupilRecord& file, const PupilRecord& ours) const;
 
     QString m_folder;
     QString m_drive;
-    QString m_menuFileName;
-    QString m_streakFileName;
     bool m_loaded = false;
     // The menu record file exists but could not be read: no row is selected and nothing is
     // saved over it until a load reads it again.
@@ -131,7 +132,6 @@ private:
     // The records as this program holds them: the file as last read, and a pupil's record that
     // could not be stored yet.
     MenuRecordFile m_table;
-    int m_row = 0;
     QStringList m_names;
 };
 

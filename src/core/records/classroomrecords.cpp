@@ -46,35 +46,36 @@ void Classroom::signIn(const QString& name)
     // Nobody's run is live until the name is taken.
     m_run.reset();
     m_menu.emptyPlaces();
-    Q_EMIT bestMenuChanged();
 
     const SignInResult result = m_records.signIn(name);
-    if (!result.signedIn) {
+    if (result.signedIn) {
+        m_pages.openPupilPages();
+        // The pupil's last menu goes back on the table; a new pupil starts with an empty one.
+        if (result.known)
+            m_menu.restore(result.record.menu);
+        else
+            m_menu.clear();
+        // The run starts afresh from the pupil's best run, and both boards are dealt anew.
+        m_run.reset(result.record.bestRun());
+        session(QuizLevel::Advanced).deal(*m_random);
+        session(QuizLevel::Novice).deal(*m_random);
+    } else {
         m_pages.closePupilPages();
-        emitPages();
-        recordChampionsIfBeaten();
-        if (result.notice)
-            Q_EMIT noticeRequested(*result.notice);
-        return;
     }
+    // One reading of the streak record file serves both scoreboards.
+    refreshChampion();
+    showScore(QuizLevel::Advanced);
+    showScore(QuizLevel::Novice);
+
+    // Every view hears of each change once, and the notice comes when they show the pupil's state.
     if (result.nameListChanged)
         Q_EMIT nameListChanged();
-    m_pages.openPupilPages();
     emitPages();
+    Q_EMIT bestMenuChanged();
+    Q_EMIT quizChanged(QuizLevel::Advanced);
+    Q_EMIT quizChanged(QuizLevel::Novice);
     if (result.notice)
         Q_EMIT noticeRequested(*result.notice);
-    if (result.known) {
-        // The pupil's last menu goes back on the table.
-        m_menu.restore(result.record.menu);
-        Q_EMIT bestMenuChanged();
-    }
-    // The run starts afresh and the pupil's best run is loaded before the scoreboards show it.
-    m_run.reset(result.record.bestRun());
-    recordChampionsIfBeaten();
-    deal(QuizLevel::Advanced);
-    deal(QuizLevel::Novice);
-    if (!result.known)
-        clearMenu();
 }
 
 void Classroom::chooseFolder(const QString& folder)

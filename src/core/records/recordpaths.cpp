@@ -5,20 +5,34 @@
 
 namespace nibnib {
 
-QString recordFilePath(const QString& directory, const QString& fileName)
+QString menuFileName()
+{
+    return QStringLiteral("Nibnib.ini");
+}
+
+QString streakFileName()
+{
+    return QStringLiteral("Nibnib.dat");
+}
+
+QString answerLogFileName()
+{
+    return QStringLiteral("Nibnib-answers.csv");
+}
+
+QString recordFilePath(const QString& folder, const QString& fileName)
 {
     QString name = fileName;
     while (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
-    QString dir = directory;
-    // A drive root kept as letter and colon ("C:") means the root itself, not the drive's
-    // current folder.
+    QString dir = folder;
+    // "C:" alone is the drive's current folder to the system, never its root.
     if (dir.size() == 2 && dir.at(1) == QLatin1Char(':'))
         dir += QLatin1Char('/');
     return QDir::toNativeSeparators(QDir(dir).filePath(name));
 }
 
-bool FileExists(const QString& path)
+bool isVisibleFile(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;

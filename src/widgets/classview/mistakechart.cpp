@@ -2,9 +2,9 @@
 
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
-#include "picturelookup.h"
 #include "classlog/answerlog.h"
 #include "classview/targetcolours.h"
+#include "picturelookup.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -97,15 +97,6 @@ TargetStyle targetStyle(const QString& caption)
     return {QColor(Qt::lightGray), false};
 }
 
-bool isRightTarget(const QString& food, const QString& caption)
-{
-    const Food* entry = FoodCatalogue::at(FoodCatalogue::positionOf(food));
-    if (!entry)
-        return false;
-    return caption == nutrientGroup(entry->group)->quizCaption ||
-           caption == nutrientClass(classOfGroup(entry->group))->quizCaption;
-}
-
 void paintMistakeChart(QPainter& painter, const QRect& area, const QList<FoodMistakes>& foods,
                        qreal pictureScale)
 {
@@ -169,11 +160,12 @@ void paintMistakeChart(QPainter& painter, const QRect& area, const QList<FoodMis
         painter.drawText(QRect(rect.left() + pictureSide + 6, top, nameWidth, rowHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, food.food);
 
-        // The right answers first, then the wrong ones, each by how often it was chosen.
+        // The right answers first, then the wrong ones, each by how often it was chosen; which is
+        // right is what the log says.
         QList<CaptionCount> right;
         QList<CaptionCount> wrong;
         for (const CaptionCount& choice : food.choices)
-            (isRightTarget(food.food, choice.caption) ? right : wrong).append(choice);
+            (choice.right ? right : wrong).append(choice);
         const QRectF bar(barLeft, top + 4, barWidth, rowHeight - 8);
         qreal x = bar.left();
         qreal boundary = x;
@@ -249,7 +241,3 @@ void MistakeChart::paintEvent(QPaintEvent*)
 }
 
 } // namespace nibnib
-
-// Compiled here rather than with the other pages' meta-object code, whose headers name the quiz
-// levels their own way.
-#include "moc_mistakechart.cpp"

@@ -26,9 +26,6 @@ struct TargetStyle
 };
 TargetStyle targetStyle(const QString& caption);
 
-// True when the caption is the food's own target at either level.
-bool isRightTarget(const QString& food, const QString& caption);
-
 // Draws the chart into the rectangle; `pictureScale` is the device pixels to a logical pixel the
 // food pictures are read for.
 void paintMistakeChart(QPainter& painter, const QRect& rect, const QList<FoodMistakes>& foods,

@@ -1,15 +1,15 @@
 #include "quizpage.h"
 
-#include "classroom/classroom.h"
-#include "shell/dragpress.h"
-#include "shell/filledshape.h"
-#include "shell/uiutil.h"
 #include "catalogue/foodcatalogue.h"
 #include "catalogue/nutrientgroups.h"
+#include "classroom/classroom.h"
 #include "picturelookup.h"
 #include "quiz/bestruns.h"
 #include "quiz/bestrunsdialog.h"
 #include "quiz/quizlayout.h"
+#include "shell/dragpress.h"
+#include "shell/filledshape.h"
+#include "shell/uiutil.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -43,10 +43,10 @@ QuizPage::QuizPage(Classroom& classroom, QuizLevel level, QWidget* parent)
     drag.press = [this](int slot) {
         const bool wasHolding = m_classroom.quiz(m_level).holdsFood();
         m_classroom.pickUp(m_level, slot);
-        return !wasHolding && m_classroom.quiz(m_level).board().SelectedSlot == slot;
+        return !wasHolding && m_classroom.quiz(m_level).board().heldSlot == slot;
     };
     drag.picture = [this](int slot, QSize size) {
-        return foodPicture(m_classroom.quiz(m_level).board().DealtFoods[slot], size, devicePixelRatioF());
+        return foodPicture(m_classroom.quiz(m_level).board().dealtFoods[slot], size, devicePixelRatioF());
     };
     drag.drop = [this](int, QPoint global) {
         const int target = targetAt(global);
@@ -118,8 +118,7 @@ void QuizPage::buildTargets()
         const int kind = classOfGroup(firstGroup);
         const Rgb squareColour =
             advanced ? nutrientGroup(firstGroup)->colour : QuizLayout::NoviceSquareColours[target];
-        const QString caption = advanced ? nutrientGroup(firstGroup)->quizCaption.toString()
-                                         : nutrientClass(kind)->quizCaption.toString();
+        const QString& caption = targetCaptions(m_level).at(target);
 
         auto* square = new FilledShape(rgbColour(squareColour), QColor(0x40, 0x40, 0x40), m_frame);
         square->setObjectName(controlName("Shape", target));
@@ -168,7 +167,7 @@ void QuizPage::buildTargets()
         return;
     // Headings of the three kinds of food over their pairs of targets.
     for (int kind = 0; kind < ClassCount; ++kind) {
-        auto* heading = new QLabel(nutrientClass(kind)->quizCaption.toString(), m_frame);
+        auto* heading = new QLabel(targetCaptions(QuizLevel::Novice).at(kind), m_frame);
         heading->setObjectName(controlName("EiyoLabel", rules.targetCount + kind));
         heading->setGeometry(twipsRect(QuizLayout::AdvancedHeadings[kind]));
         heading->setAlignment(Qt::AlignCenter);
@@ -199,17 +198,17 @@ void QuizPage::render()
     const QuizBoard& board = m_classroom.quiz(m_level).board();
     const QSize slotSize = m_foodImages[0]->size();
     for (int slot = 0; slot < BoardSlots; ++slot) {
-        const QString& name = board.SlotNames[slot];
+        const QString& name = board.slotNames[slot];
         m_foodLabels[slot]->setText(name);
         if (name.isEmpty())
             m_foodImages[slot]->clear();
         else
-            m_foodImages[slot]->setPixmap(foodPicture(board.DealtFoods[slot], slotSize, devicePixelRatioF()));
+            m_foodImages[slot]->setPixmap(foodPicture(board.dealtFoods[slot], slotSize, devicePixelRatioF()));
         m_foodImages[slot]->setAccessibleName(name);
         m_foodImages[slot]->setToolTip(name);
     }
     for (int target = 0; target < quizRules(m_level).targetCount; ++target) {
-        const int position = board.TargetFoods[target];
+        const int position = board.targetFoods[target];
         if (position == 0)
             m_targets[target]->clear();
         else
@@ -217,7 +216,7 @@ void QuizPage::render()
                 foodPicture(position, m_targets[target]->size(), devicePixelRatioF()));
     }
     m_retry->setEnabled(board.spent);
-    m_score->setText(board.ScoreText);
+    m_score->setText(board.scoreText);
     // While a food is held the pointer asks where it goes.
     if (board.holdsFood())
         m_frame->setCursor(Qt::WhatsThisCursor);

@@ -27,7 +27,7 @@ bool isPressKey(const QKeyEvent& key)
 // The name of the food dealt to this slot, also while it is in hand (its slot then shows none).
 QString dealtName(const QuizBoard& board, int slot)
 {
-    const Food* food = FoodCatalogue::at(board.DealtFoods[slot]);
+    const Food* food = FoodCatalogue::at(board.dealtFoods[slot]);
     return food ? food->name.toString() : QString();
 }
 
@@ -71,7 +71,7 @@ bool QuizPage::foodKey(int slot, const QKeyEvent& key)
         return false;
     m_classroom.pickUp(m_level, slot);
     // With the food in hand the pupil goes on to the targets.
-    if (m_classroom.quiz(m_level).board().SelectedSlot == slot)
+    if (m_classroom.quiz(m_level).board().heldSlot == slot)
         m_targetKeys->focusAgain();
     return true;
 }
@@ -88,7 +88,7 @@ bool QuizPage::targetKey(int target, const QKeyEvent& key)
 
 bool QuizPage::putBackByKey()
 {
-    const int slot = m_classroom.quiz(m_level).board().SelectedSlot;
+    const int slot = m_classroom.quiz(m_level).board().heldSlot;
     if (slot < 0)
         return false;
     m_classroom.putBack(m_level);
@@ -97,33 +97,29 @@ bool QuizPage::putBackByKey()
 }
 
 // Puts the food in hand on the target, as a click or a drop does, and tells a screen reader what
-// happened. From the keyboard, the focus goes back to the foods: to the next food left on the
-// board, or to the food that came back; with the board cleared, to "もう一度".
+// the answer came to. From the keyboard, the focus goes back to the foods: to the next food left
+// on the board, or to the food that came back; with the board cleared, to "もう一度".
 void QuizPage::putDownAndTell(int target, bool byKey)
 {
-    const QuizBoard& board = m_classroom.quiz(m_level).board();
-    const int slot = board.SelectedSlot;
-    if (slot < 0)
+    const AnswerOutcome outcome = m_classroom.putDown(m_level, target);
+    if (!outcome.taken())
         return;
-    const QString food = dealtName(board, slot);
-    const QString caption = m_targets[target]->accessibleName();
-    m_classroom.putDown(m_level, target);
-    if (board.holdsFood())
-        return; // not taken: nothing happened
-    const bool right = !board.slotOccupied(slot);
-    QString line = right ? QStringLiteral("せいかい：%1 は「%2」").arg(food, caption)
-                         : QStringLiteral("ちがいます：%1 は「%2」ではありません").arg(food, caption);
-    if (right && board.allSlotsEmpty())
+    QString line = outcome.isRight()
+                       ? QStringLiteral("せいかい：%1 は「%2」").arg(outcome.foodName, outcome.chosenCaption)
+                       : QStringLiteral("ちがいます：%1 は「%2」ではありません")
+                             .arg(outcome.foodName, outcome.chosenCaption);
+    if (outcome.allSorted)
         line += QStringLiteral("。ぜんぶ分類できました");
     announce(m_score, line);
     if (!byKey)
         return;
-    if (!right) {
-        m_foodKeys->focus(slot);
+    if (!outcome.isRight()) {
+        m_foodKeys->focus(outcome.slot);
         return;
     }
+    const QuizBoard& board = m_classroom.quiz(m_level).board();
     for (int i = 1; i <= BoardSlots; ++i) {
-        const int next = (slot + i) % BoardSlots;
+        const int next = (outcome.slot + i) % BoardSlots;
         if (board.slotOccupied(next)) {
             m_foodKeys->focus(next);
             return;
@@ -138,7 +134,7 @@ void QuizPage::describeForReaders(const QuizBoard& board)
     for (int slot = 0; slot < BoardSlots; ++slot) {
         QLabel* image = m_foodImages[slot];
         const bool occupied = board.slotOccupied(slot);
-        const bool held = board.SelectedSlot == slot;
+        const bool held = board.heldSlot == slot;
         if (held)
             image->setAccessibleName(dealtName(board, slot));
         else if (!occupied)
@@ -149,7 +145,7 @@ void QuizPage::describeForReaders(const QuizBoard& board)
         image->setAccessibleDescription(description);
         m_foodKeys->setReachable(slot, occupied || held);
     }
-    m_foodKeys->setChosen(board.SelectedSlot);
+    m_foodKeys->setChosen(board.heldSlot);
 }
 
 } // namespace nibnib
