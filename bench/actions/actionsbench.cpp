@@ -9,10 +9,10 @@
 // disk's steps are also timed alone. The goal, under 1 ms of CPU per action, is judged in memory.
 //
 //   bench_actions [repetitions]     (default 300)
-#include "classroom/classroom.h"
-#include "catalogue/dishcatalogue.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
 
 #include <QCoreApplication>
 #include <QDir>

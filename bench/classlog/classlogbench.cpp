@@ -6,14 +6,14 @@
 // other work; the load average is printed first).
 //
 //   bench_classlog [runs]     (default 15)
-#include "catalogue/dishcatalogue.h"
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/nutrientgroups.h"
-#include "classlog/answerlog.h"
-#include "classlog/answerlogreader.h"
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
-#include "records/recordfileio.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/classlog/answerlog.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
+#include "core/records/recordfileio.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,8 +12,8 @@
 //
 //   bench_classview --crowded ["COUNT names" | "COUNT foods" ...]
 //                                (default "20000 names" "200000 names" "2000000 foods")
-#include "classview/classfixture.h" // from the tests
-#include "classview/classrecordswindow.h"
+#include "tests/classview/classfixture.h" // from the tests
+#include "widgets/classview/classrecordswindow.h"
 
 #include <algorithm>
 #include <cstdio>

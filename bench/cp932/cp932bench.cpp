@@ -5,7 +5,7 @@
 // side: that is timed alone, in a fresh process.
 //
 //   bench_cp932 [repetitions]     (default 2000)
-#include "records/cp932.h"
+#include "core/records/cp932.h"
 
 #include <algorithm>
 #include <cstdio>

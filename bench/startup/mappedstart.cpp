@@ -1,6 +1,6 @@
-#include "mappedstart.h"
+#include "bench/startup/mappedstart.h"
 
-#include "firstpaint.h"
+#include "bench/startup/firstpaint.h"
 
 #include <algorithm>
 #include <cerrno>

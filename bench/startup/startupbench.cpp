@@ -19,12 +19,12 @@
 // Each run is a fresh process, so every run pays for loading libraries, fonts and pictures as a
 // pupil's start does. It needs an X display: run it under xvfb-run where there is none.
 
-#include "classroom/classroom.h"
-#include "classroom/version.h"
-#include "firstpaint.h"
-#include "mappedstart.h"
-#include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "bench/startup/firstpaint.h"
+#include "bench/startup/mappedstart.h"
+#include "core/base/version.h"
+#include "core/classroom/classroom.h"
+#include "widgets/shell/mainwindow.h"
+#include "widgets/shell/startup.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 // figures at the first paint and quits; without it, it shows the window until it is ended (the
 // bench watches the window being mapped from outside).
 
-#include "firstpaint.h"
-#include "shell/japanesefont.h"
+#include "bench/startup/firstpaint.h"
+#include "widgets/shell/japanesefont.h"
 
 #include <optional>
 #include <QApplication>

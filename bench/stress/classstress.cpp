@@ -26,14 +26,14 @@
 //       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms);
 //       while it runs, what was acknowledged as saved ("ack best N", "ack menu ...", "ack signin"),
 //       "told" at each notice, and "logged N M" when N of the M answers given are in the log.
-#include "catalogue/dishcatalogue.h"
-#include "classlog/answerlog.h"
-#include "classlog/answerlogreader.h"
-#include "classroom/classroom.h"
-#include "quiz/streakfile.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
-#include "records/recordpaths.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/classlog/answerlog.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classroom/classroom.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordpaths.h"
 
 #include <algorithm>
 #include <cstdio>

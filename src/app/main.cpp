@@ -1,5 +1,5 @@
-#include "classlog/classcli.h"
-#include "shell/startup.h"
+#include "core/classlog/classcli.h"
+#include "widgets/shell/startup.h"
 
 #include <QApplication>
 

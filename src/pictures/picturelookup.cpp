@@ -1,7 +1,7 @@
-#include "picturelookup.h"
+#include "pictures/picturelookup.h"
 
-#include "catalogue/dishcatalogue.h"
-#include "catalogue/foodcatalogue.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/catalogue/foodcatalogue.h"
 
 #include <QImageReader>
 

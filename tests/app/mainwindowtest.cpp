@@ -1,11 +1,11 @@
 // The real main window: its frame, pages, menus, placement, page locking and the introduction page.
-#include "shell/filledshape.h"
-#include "classroom/placement.h"
-#include "shell/startup.h"
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/introlayout.h"
-#include "catalogue/nutrientgroups.h"
-#include "support/testsupport.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/introlayout.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/options/placement.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/filledshape.h"
+#include "widgets/shell/startup.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,9 +4,9 @@
 //
 // Run in a data folder with the record files; the first answer spoils the board (it goes into
 // the log at once), the other five wait in memory for the next board or the close.
-#include "catalogue/foodcatalogue.h"
-#include "classroom/classroom.h"
-#include "shell/startup.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "widgets/shell/startup.h"
 
 #include <cstdio>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The system ending the program (shutdown: SIGTERM; log-out: SIGHUP) while a pupil's answers wait
 // in memory: the program closes as the pupil's close does, and the log holds every answer.
-#include "classlog/answerlogreader.h"
-#include "support/testsupport.h"
+#include "core/classlog/answerlogreader.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The teaching content checked against the tables it comes from, not against itself.
-#include "catalogue/dishcatalogue.h"
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/introlayout.h"
-#include "catalogue/nutrientgroups.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/introlayout.h"
+#include "core/catalogue/nutrientgroups.h"
 
 #include <QMap>
 #include <QSet>

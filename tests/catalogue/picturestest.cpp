@@ -1,8 +1,8 @@
 // The compiled-in pictures: every food, dish and program picture is there at its size, shows
 // something colourful, and no two of them are the same image; each has a twin of twice the size
 // with detail of its own, and the lookup gives the one a screen needs.
-#include "pictures.h"
-#include "picturelookup.h"
+#include "pictures/pictures.h"
+#include "pictures/picturelookup.h"
 
 #include <QDirIterator>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The answer log: the lines a flush appends, what happens to a torn or locked file, and what the
 // tolerant reader makes of a log with torn and malformed lines.
-#include "classlog/answerlog.h"
-#include "classlog/answerlogreader.h"
-#include "classlog/csvtext.h"
-#include "records/cp932.h"
-#include "records/recordfileio.h"
+#include "core/classlog/answerlog.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/csvtext.h"
+#include "core/records/cp932.h"
+#include "core/records/recordfileio.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 //
 // Answer k of batch b names the catalogue's food b + 1 and is given at second k. Exit code 0 when every
 // batch was appended; 2 when one could not be.
-#include "catalogue/foodcatalogue.h"
-#include "classlog/answerlog.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/answerlog.h"
 
 #include <QCoreApplication>
 #include <QStringList>

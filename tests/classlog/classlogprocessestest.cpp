@@ -2,10 +2,10 @@
 // lines stand together as whole lines, and the file reads without a skipped line. Also in the
 // folders a school has: pupils with accounts of their own, folders where no lock file can be
 // had, and things that are not files where the log or its lock belongs.
-#include "catalogue/foodcatalogue.h"
-#include "classlog/answerlogreader.h"
-#include "support/accounts.h"
-#include "support/lockowner.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/answerlogreader.h"
+#include "tests/support/accounts.h"
+#include "tests/support/lockowner.h"
 
 #include <memory>
 #include <QDateTime>

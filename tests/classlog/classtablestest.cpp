@@ -1,10 +1,10 @@
 // The teacher's tables: every pupil with their best run, menu, score and the champion's star;
 // the foods the class gets wrong under each filter; both as CSV; and the command line over them.
-#include "classlog/answerlogreader.h"
-#include "classlog/classcli.h"
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
-#include "records/cp932.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/classcli.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
+#include "core/records/cp932.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Start values, file look-up, record paths, window placement and page locking, without a window.
-#include "classroom/classroom.h"
-#include "classroom/pagelock.h"
-#include "classroom/placement.h"
-#include "records/recordpaths.h"
+#include "core/classroom/classroom.h"
+#include "core/classroom/pagelock.h"
+#include "core/options/placement.h"
+#include "core/records/recordpaths.h"
 
 #include <QDir>
 #include <QFile>

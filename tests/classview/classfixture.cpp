@@ -1,10 +1,10 @@
-#include "classfixture.h"
+#include "tests/classview/classfixture.h"
 
-#include "catalogue/dishcatalogue.h"
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/nutrientgroups.h"
-#include "classlog/answerlog.h"
-#include "records/cp932.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/classlog/answerlog.h"
+#include "core/records/cp932.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 // ﾂｰﾙ > ｸﾗｽのきろく in the shown main window: one window, owned by the main window, not modal, on
 // the data folder, read anew each time it is opened or raised.
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // クラスのきろく over a small class: opened from the menu of the shown main window, its tables,
 // their sorting, the filters, the CSV it saves and the PDF it prints.
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
-#include "classview/classrecordsmodels.h"
-#include "classview/classrecordswindow.h"
-#include "classview/mistakechart.h"
-#include "classview/printdialog.h"
-#include "records/recordfilelock.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
+#include "core/records/recordfilelock.h"
+#include "widgets/classview/classrecordsmodels.h"
+#include "widgets/classview/classrecordswindow.h"
+#include "widgets/classview/mistakechart.h"
+#include "widgets/classview/printdialog.h"
 
 #include <functional>
 #include <QAction>

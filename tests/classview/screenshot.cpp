@@ -3,8 +3,8 @@
 //   classview_screenshot FOLDER PDF pdf      what 印刷... puts on paper, as a PDF
 //   classview_screenshot FOLDER PNG paper    the same report laid out as on paper, as a picture
 // Run under a display (xvfb-run) so the fonts are the ones a classroom PC has.
-#include "classfixture.h"
-#include "classview/classrecordswindow.h"
+#include "tests/classview/classfixture.h"
+#include "widgets/classview/classrecordswindow.h"
 
 #include <cstdio>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The classroom road, end to end, in a real window: a teacher sets up an empty folder, a pupil
 // signs in, clears boards by clicks and by dragging, becomes champion, scores a best menu; the
 // program is started again and everything is back. The record files are checked byte for byte.
-#include "shell/startup.h"
-#include "catalogue/foodcatalogue.h"
-#include "support/realwindow.h"
-#include "support/testsupport.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "tests/support/realwindow.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/startup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The classroom road with the keyboard alone, in a real X window: every key goes through the
 // window system to whatever holds the focus. The pupil signs in, leaves the beginner quiz, clears
 // a board of the advanced quiz, places two dishes and frees one.
-#include "catalogue/foodcatalogue.h"
-#include "shell/startup.h"
-#include "support/realwindow.h"
-#include "support/testsupport.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "tests/support/realwindow.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/startup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The window at another size in a real X window: chosen from the menu while a pupil plays, and
 // kept for the next start. Geometry, fonts and a right answer by mouse click at 150%.
-#include "shell/zoom.h"
-#include "catalogue/foodcatalogue.h"
-#include "classroom/placement.h"
-#include "shell/startup.h"
-#include "support/realwindow.h"
-#include "support/testsupport.h"
+#include "widgets/shell/zoom.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/options/placement.h"
+#include "tests/support/realwindow.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,11 +7,11 @@
 // - the mistakes table over them counts every answer once;
 // - over a data folder whose log holds these bytes, a flush of one answer keeps the bytes, adds
 //   that answer as the last one read, and leaves every answer read before as it was.
-#include "catalogue/foodcatalogue.h"
-#include "classlog/answerlog.h"
-#include "classlog/answerlogreader.h"
-#include "classlog/mistakes.h"
-#include "fuzzcheck.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/answerlog.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/mistakes.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <cstdint>
 #include <QByteArray>

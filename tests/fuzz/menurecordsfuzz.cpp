@@ -12,9 +12,9 @@
 //   never handed out as a free row, and reads again as kept;
 // - a row whose text CP932 cannot hold is refused; when the writer accepts, the changed row is in
 //   the file exactly as CP932 holds it (no character lost or replaced).
-#include "fuzzcheck.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QByteArray>
 #include <QStringList>

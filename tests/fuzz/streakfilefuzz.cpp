@@ -9,12 +9,12 @@
 //   record, in CP932 and readable again; otherwise (a higher or equal run, or a file that cannot
 //   be read: far too large, or UTF-16 that is not whole) the file keeps its bytes and the
 //   champion shown is the one read, or none.
-#include "classroom/classroom.h"
-#include "fuzzcheck.h"
-#include "quiz/scoreboard.h"
-#include "quiz/streakfile.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/classroom/classroom.h"
+#include "core/quiz/scoreboard.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,12 +3,12 @@
 // hint dialog and the score button, starting over, leaving, and the menu coming back after a
 // restart.
 
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
-#include "classroom/classroom.h"
-#include "shell/mainwindow.h"
-#include "catalogue/dishcatalogue.h"
-#include "pictures.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "pictures/pictures.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The best menu's rules without a window: placing and removing dishes, the nutrient message,
 // scoring with its caps, the hint counts and texts, and what scoring stores in the records.
 
-#include "catalogue/dishcatalogue.h"
-#include "classroom/classroom.h"
-#include "menu/menuscoring.h"
-#include "records/cp932.h"
-#include "support/classroomprobe.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "core/menu/menuscoring.h"
+#include "core/records/cp932.h"
+#include "tests/support/classroomprobe.h"
 
 #include <QFile>
 #include <QSignalSpy>

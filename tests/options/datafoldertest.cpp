@@ -1,5 +1,5 @@
 // The data folder dialog's rules: which volumes are offered, their names, and the chosen folder.
-#include "options/datafolder.h"
+#include "core/options/datafolder.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The data folder dialog through the main window's ﾂｰﾙ > ｵﾌﾟｼｮﾝ, the way a teacher uses it.
-#include "options/optionsdialog.h"
-#include "support/testsupport.h"
+#include "widgets/options/optionsdialog.h"
+#include "tests/support/testsupport.h"
 
 #include <functional>
 #include <memory>

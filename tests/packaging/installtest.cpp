@@ -1,8 +1,8 @@
 // `cmake --install` puts the program, its help file, the desktop entry, the AppStream metainfo and
 // the icons in their places, and the desktop tools accept the entry and the metainfo.
-#include "classview/printdialog.h"
-#include "classview/printmodule.h"
-#include "packaging/packagingsupport.h"
+#include "tests/packaging/packagingsupport.h"
+#include "widgets/classview/printdialog.h"
+#include "widgets/classview/printmodule.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The Debian package: built with CPack, its fields and files checked, unpacked into a staging
 // folder and the unpacked program started in a virtual X server until its window shows, then
 // closed through its own menu.
-#include "packaging/packagingsupport.h"
+#include "tests/packaging/packagingsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 // The board rules of both quiz levels: dealing, picking up, right and wrong answers, the run of
 // cleared boards and the pupil's best run.
-#include "classlog/answerlogreader.h"
-#include "support/quizfixtures.h"
-#include "support/testsupport.h"
+#include "core/classlog/answerlogreader.h"
+#include "tests/support/quizfixtures.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

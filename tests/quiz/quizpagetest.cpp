@@ -1,7 +1,7 @@
 // The quiz pages in the real main window, driven the way a pupil does: sign in, choose a quiz
 // page, click or drag the foods onto the targets, finish.
-#include "records/recordpaths.h"
-#include "support/quizroad.h"
+#include "core/records/recordpaths.h"
+#include "tests/support/quizroad.h"
 
 #include <QComboBox>
 #include <QDialog>

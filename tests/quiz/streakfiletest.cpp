@@ -1,11 +1,11 @@
 // The streak record file and the scoreboard line: reading the champion, taking the record over,
 // and every way the file can be wrong.
-#include "quiz/streakfile.h"
-#include "classlog/classtable.h"
-#include "quiz/bestruns.h"
-#include "records/recordfileio.h"
-#include "records/recordpaths.h"
-#include "support/testsupport.h"
+#include "core/quiz/streakfile.h"
+#include "core/classlog/classtable.h"
+#include "core/quiz/bestruns.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordpaths.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // converted both ways and compared. Where it has none (Windows, the browser), a digest of all of
 // those conversions, taken here from ICU, stands in for it.
 
-#include "records/cp932.h"
+#include "core/records/cp932.h"
 
 #include <functional>
 #include <optional>

@@ -1,13 +1,13 @@
 // The menu record file through the classroom's operations: loading, merge-saving, creating,
 // signing in and changing the data folder, with byte-exact files, including files and folders
 // that fail.
-#include "classroom/classroom.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
-#include "records/recordfileio_p.h"
-#include "records/recordfileoslock.h"
-#include "support/lockowner.h"
-#include "support/testsupport.h"
+#include "core/classroom/classroom.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordfileio_p.h"
+#include "core/records/recordfileoslock.h"
+#include "tests/support/lockowner.h"
+#include "tests/support/testsupport.h"
 
 #include <QDateTime>
 #include <QDir>

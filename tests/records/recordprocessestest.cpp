@@ -1,11 +1,11 @@
 // Several programs saving into one shared data folder at once, and programs killed in the
 // middle of a save: no pupil is lost or doubled and the file is always whole.
-#include "classroom/notices.h"
-#include "records/cp932.h"
-#include "records/menurecordfile.h"
-#include "support/accounts.h"
-#include "support/lockowner.h"
-#include "support/testsupport.h"
+#include "core/base/notices.h"
+#include "core/records/cp932.h"
+#include "core/records/menurecordfile.h"
+#include "tests/support/accounts.h"
+#include "tests/support/lockowner.h"
+#include "tests/support/testsupport.h"
 
 #include <QDateTime>
 #include <QDir>

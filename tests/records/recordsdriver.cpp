@@ -17,9 +17,9 @@
 //                                                  prints "held" (or "not held") and keeps them
 //                                                  until its input closes
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
-#include "classroom/classroom.h"
-#include "records/recordfileguard.h"
-#include "support/classroomprobe.h"
+#include "core/classroom/classroom.h"
+#include "core/records/recordfileguard.h"
+#include "tests/support/classroomprobe.h"
 
 #include <cstdio>
 #include <QCoreApplication>

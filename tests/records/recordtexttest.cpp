@@ -1,6 +1,6 @@
 // The record files' text: CP932 with the input-method twins, and the menu record lines.
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
 
 #include <QTest>
 

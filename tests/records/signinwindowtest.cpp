@@ -1,6 +1,6 @@
 // Signing in through the real main window, the way a pupil does it: type or pick a name in
 // "NibnibIniNameCombo" and press "氏名の入力終了".
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>

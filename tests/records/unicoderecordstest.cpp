@@ -1,11 +1,11 @@
 // Record files that a teacher's editor saved as UTF-16 (its "Unicode"): read as the text they
 // hold, written back as CP932 at the next save with the teacher told once; a file marked as
 // UTF-16 that is not whole UTF-16 text cannot be read and is never written over.
-#include "classroom/classroom.h"
-#include "quiz/streakfile.h"
-#include "records/cp932.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/classroom/classroom.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/cp932.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The quiz pages and the menu table played from the keyboard alone, in the real main window: the
 // keys go to whatever holds the focus, as they do for a pupil.
-#include "support/quizroad.h"
+#include "tests/support/quizroad.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // What a screen reader is given: every picture and button has a role and a Japanese name, and an
 // answer, a change of the scoreboard line and a notice each send an event that assistive tools
 // read. The events are caught where Qt hands them to the platform.
-#include "records/recordpaths.h"
-#include "shell/shellwindows.h"
-#include "support/quizfixtures.h"
-#include "support/testsupport.h"
+#include "core/records/recordpaths.h"
+#include "tests/support/quizfixtures.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/shellwindows.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,11 +1,11 @@
 // The splash window, the About box and the help command, through the real main window.
-#include "shell/helpviewer.h"
-#include "shell/shellwindows.h"
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/nutrientgroups.h"
-#include "menu/menuscoring.h"
-#include "pictures.h"
-#include "support/testsupport.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/menu/menuscoring.h"
+#include "pictures/pictures.h"
+#include "tests/support/testsupport.h"
+#include "widgets/shell/helpviewer.h"
+#include "widgets/shell/shellwindows.h"
 
 #include <functional>
 #include <memory>

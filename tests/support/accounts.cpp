@@ -1,4 +1,4 @@
-#include "support/accounts.h"
+#include "tests/support/accounts.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // earlier, a best run held in the records but not saved yet, no row selected; and a pupil's best
 // run field as the records hold it.
 
-#include "classroom/classroom.h"
+#include "core/classroom/classroom.h"
 
 namespace nibnib::test {
 

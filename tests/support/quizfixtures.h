@@ -1,8 +1,8 @@
 #pragma once
 // Boards the quiz tests deal, with the catalogue groups they rely on.
 
-#include "catalogue/foodcatalogue.h"
-#include "quiz/quizboard.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/quiz/quizboard.h"
 
 #include <array>
 #include <QList>

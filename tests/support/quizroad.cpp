@@ -1,4 +1,4 @@
-#include "quizroad.h"
+#include "tests/support/quizroad.h"
 
 #include <QGroupBox>
 #include <QLabel>

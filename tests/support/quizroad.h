@@ -3,8 +3,8 @@
 // its own whose record files hold their first lines only, the board of quizfixtures.h dealt on
 // every deal, and the pages' controls found by level and role.
 
-#include "support/quizfixtures.h"
-#include "support/testsupport.h"
+#include "tests/support/quizfixtures.h"
+#include "tests/support/testsupport.h"
 
 #include <memory>
 #include <QString>

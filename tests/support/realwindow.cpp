@@ -1,7 +1,7 @@
-#include "realwindow.h"
+#include "tests/support/realwindow.h"
 
-#include "classroom/placement.h"
-#include "shell/startup.h"
+#include "core/options/placement.h"
+#include "widgets/shell/startup.h"
 
 #include <QApplication>
 #include <QSettings>

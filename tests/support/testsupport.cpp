@@ -1,7 +1,7 @@
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
-#include "catalogue/dishcatalogue.h"
-#include "records/cp932.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/records/cp932.h"
 
 #include <QDir>
 #include <QFile>

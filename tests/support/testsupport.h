@@ -2,11 +2,11 @@
 // Shared pieces of the tests: a data folder of their own, fixed chance, counted beeps, and the
 // real main window built the way start-up builds it.
 
-#include "classroom/classroom.h"
-#include "classroom/seams.h"
-#include "shell/mainwindow.h"
-#include "support/classroomprobe.h"
-#include "support/windowprobe.h"
+#include "core/base/seams.h"
+#include "core/classroom/classroom.h"
+#include "tests/support/classroomprobe.h"
+#include "tests/support/windowprobe.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,9 +2,9 @@
 // What tests read of the windows that the program itself never asks for: the main window's tab
 // control, the folder the data folder dialog would make the data folder before OK, a shape's fill.
 
-#include "options/optionsdialog.h"
-#include "shell/filledshape.h"
-#include "shell/mainwindow.h"
+#include "widgets/options/optionsdialog.h"
+#include "widgets/shell/filledshape.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "contactsheet.h"
+#include "tools/picturerenderer/contactsheet.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "emojisprites.h"
+#include "tools/picturerenderer/emojisprites.h"
 
-#include "recipe.h"
+#include "tools/picturerenderer/recipe.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>

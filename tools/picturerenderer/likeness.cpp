@@ -1,4 +1,4 @@
-#include "likeness.h"
+#include "tools/picturerenderer/likeness.h"
 
 #include <QPainter>
 

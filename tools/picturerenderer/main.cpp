@@ -10,12 +10,12 @@
 //
 // It fails (exit code 1) when a recipe is wrong, an emoji or character is missing from its font,
 // a picture comes out nearly empty, or two pictures are the same image.
-#include "contactsheet.h"
-#include "emojisprites.h"
-#include "likeness.h"
-#include "picturecanvas.h"
-#include "picturetable.h"
-#include "recipe.h"
+#include "tools/picturerenderer/contactsheet.h"
+#include "tools/picturerenderer/emojisprites.h"
+#include "tools/picturerenderer/likeness.h"
+#include "tools/picturerenderer/picturecanvas.h"
+#include "tools/picturerenderer/picturetable.h"
+#include "tools/picturerenderer/recipe.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
-#include "picturecanvas.h"
+#include "tools/picturerenderer/picturecanvas.h"
 
-#include "emojisprites.h"
+#include "tools/picturerenderer/emojisprites.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

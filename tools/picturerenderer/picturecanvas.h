@@ -1,7 +1,7 @@
 // Draws one picture from its recipe.
 #pragma once
 
-#include "recipe.h"
+#include "tools/picturerenderer/recipe.h"
 
 #include <QImage>
 #include <QPainter>

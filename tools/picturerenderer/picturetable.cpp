@@ -1,6 +1,6 @@
-#include "picturetable.h"
+#include "tools/picturerenderer/picturetable.h"
 
-#include "recipe.h"
+#include "tools/picturerenderer/recipe.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "recipe.h"
+#include "tools/picturerenderer/recipe.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "dishcatalogue.h"
+#include "core/catalogue/dishcatalogue.h"
 
 #include <array>
 #include <span>

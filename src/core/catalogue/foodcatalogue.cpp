@@ -1,4 +1,4 @@
-#include "foodcatalogue.h"
+#include "core/catalogue/foodcatalogue.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // Where the introduction page puts its six group boxes and its 18 foods. All positions are in
 // twips relative to the page (15 twips are one logical pixel).
 
-#include "classroom/twips.h"
+#include "core/base/twips.h"
 
 #include <array>
 

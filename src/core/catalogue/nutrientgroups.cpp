@@ -1,4 +1,4 @@
-#include "nutrientgroups.h"
+#include "core/catalogue/nutrientgroups.h"
 
 namespace nibnib {
 namespace {

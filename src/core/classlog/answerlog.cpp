@@ -1,10 +1,10 @@
-#include "answerlog.h"
+#include "core/classlog/answerlog.h"
 
-#include "classlog/csvtext.h"
-#include "classlog/logappend.h"
-#include "records/folderaccess.h"
-#include "records/recordfileio.h"
-#include "records/recordfilelock.h"
+#include "core/classlog/csvtext.h"
+#include "core/classlog/logappend.h"
+#include "core/records/folderaccess.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordfilelock.h"
 
 #include <algorithm>
 #include <QDeadlineTimer>

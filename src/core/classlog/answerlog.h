@@ -9,8 +9,8 @@
 // sharing the folder never interleaves parts of lines and a click never waits for the disk. An
 // answer belongs to the folder it was given in: it is written there or nowhere.
 
-#include "quiz/quizboard.h"
-#include "records/recordpaths.h"
+#include "core/quiz/quizboard.h"
+#include "core/records/recordpaths.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "answerlogreader.h"
+#include "core/classlog/answerlogreader.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "classlog/csvtext.h"
-#include "records/cp932.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/csvtext.h"
+#include "core/records/cp932.h"
 
 #include <algorithm>
 #include <array>

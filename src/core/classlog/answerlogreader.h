@@ -7,7 +7,7 @@
 // The result is compact: each name, food and caption is kept once and the answers refer to them
 // by number, so that a school year of answers reads and counts in a moment.
 
-#include "classlog/answerlog.h"
+#include "core/classlog/answerlog.h"
 
 #include <atomic>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
-#include "classcli.h"
-#include "standardstreams.h"
+#include "core/classlog/classcli.h"
+#include "core/classlog/standardstreams.h"
 
-#include "classlog/answerlogreader.h"
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
 
 #include <cstdio>
 #include <cstring>

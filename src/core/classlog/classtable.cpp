@@ -1,11 +1,11 @@
-#include "classtable.h"
+#include "core/classlog/classtable.h"
 
-#include "classlog/csvtext.h"
-#include "menu/menuscoring.h"
-#include "quiz/streakfile.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
-#include "records/recordpaths.h"
+#include "core/classlog/csvtext.h"
+#include "core/menu/menuscoring.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordpaths.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // ひとりひとり: every pupil of the menu record file with their best run, their last scored menu
 // and its score, and which of them holds the class's longest run.
 
-#include "menu/bestmenutable.h"
+#include "core/menu/bestmenutable.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "csvtext.h"
+#include "core/classlog/csvtext.h"
 
 namespace nibnib {
 

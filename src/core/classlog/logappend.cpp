@@ -1,6 +1,6 @@
-#include "logappend.h"
+#include "core/classlog/logappend.h"
 
-#include "records/recordfilelock.h"
+#include "core/records/recordfilelock.h"
 
 #include <algorithm>
 #include <QThread>

@@ -4,7 +4,7 @@
 // with the operating system's lock on the file itself while lines are appended. The native calls
 // for both are behind RecordFileOsLock (one file per platform).
 
-#include "records/recordfileoslock.h"
+#include "core/records/recordfileoslock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

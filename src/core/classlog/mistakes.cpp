@@ -1,6 +1,6 @@
-#include "mistakes.h"
+#include "core/classlog/mistakes.h"
 
-#include "classlog/csvtext.h"
+#include "core/classlog/csvtext.h"
 
 #include <algorithm>
 #include <vector>

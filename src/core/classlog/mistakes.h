@@ -2,7 +2,7 @@
 // まちがえやすい食べ物: for each food in the answer log, how often the class answered it, how often
 // wrongly, and where the class put it, so that a teacher sees which foods to talk about next.
 
-#include "classlog/answerlogreader.h"
+#include "core/classlog/answerlogreader.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "standardstreams.h"
+#include "core/classlog/standardstreams.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "classroom.h"
+#include "core/classroom/classroom.h"
 
 namespace nibnib {
 

@@ -9,14 +9,14 @@
 // menu verbs live in records/classroomrecords.cpp, quiz/classroomquiz.cpp and
 // menu/classroommenu.cpp.
 
-#include "classlog/answerlog.h"
-#include "classroom/notices.h"
-#include "classroom/pagelock.h"
-#include "classroom/seams.h"
-#include "menu/menucomposer.h"
-#include "quiz/quizsession.h"
-#include "quiz/run.h"
-#include "records/classrecords.h"
+#include "core/base/notices.h"
+#include "core/base/seams.h"
+#include "core/classlog/answerlog.h"
+#include "core/classroom/pagelock.h"
+#include "core/menu/menucomposer.h"
+#include "core/quiz/quizsession.h"
+#include "core/quiz/run.h"
+#include "core/records/classrecords.h"
 
 #include <memory>
 #include <optional>

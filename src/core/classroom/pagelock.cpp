@@ -1,4 +1,4 @@
-#include "pagelock.h"
+#include "core/classroom/pagelock.h"
 
 namespace nibnib {
 

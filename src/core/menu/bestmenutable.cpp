@@ -1,6 +1,6 @@
-#include "bestmenutable.h"
+#include "core/menu/bestmenutable.h"
 
-#include "catalogue/dishcatalogue.h"
+#include "core/catalogue/dishcatalogue.h"
 
 namespace nibnib {
 

@@ -1,4 +1,4 @@
-#include "menucomposer.h"
+#include "core/menu/menucomposer.h"
 
 namespace nibnib {
 

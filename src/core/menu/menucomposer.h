@@ -2,8 +2,8 @@
 // The pupil's best menu being composed: five places for dishes, the dishes' nutrients, the hint
 // and the score.
 
-#include "menu/bestmenutable.h"
-#include "menu/menuscoring.h"
+#include "core/menu/bestmenutable.h"
+#include "core/menu/menuscoring.h"
 
 #include <optional>
 #include <QString>

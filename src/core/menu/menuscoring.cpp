@@ -1,7 +1,7 @@
-#include "menuscoring.h"
+#include "core/menu/menuscoring.h"
 
-#include "catalogue/dishcatalogue.h"
-#include "catalogue/nutrientgroups.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
 
 #include <algorithm>
 

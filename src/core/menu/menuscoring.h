@@ -5,7 +5,7 @@
 // Line breaks inside these texts are a single carriage return; a view that shows them turns
 // them into its own line breaks.
 
-#include "menu/bestmenutable.h"
+#include "core/menu/bestmenutable.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "datafolder.h"
+#include "core/options/datafolder.h"
 
 #include <algorithm>
 #include <QDir>

@@ -3,7 +3,7 @@
 // session decides it once; the classroom adds what became of the run. The quiz page, the line a
 // screen reader hears and the answer log all take it as it is and decide nothing again.
 
-#include "quiz/quizboard.h"
+#include "core/quiz/quizboard.h"
 
 #include <QString>
 

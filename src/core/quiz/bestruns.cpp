@@ -1,8 +1,8 @@
-#include "bestruns.h"
+#include "core/quiz/bestruns.h"
 
-#include "quiz/streakfile.h"
-#include "records/menurecordfile.h"
-#include "records/recordfileio.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/recordfileio.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "quizboard.h"
+#include "core/quiz/quizboard.h"
 
-#include "catalogue/nutrientgroups.h"
+#include "core/catalogue/nutrientgroups.h"
 
 namespace nibnib {
 

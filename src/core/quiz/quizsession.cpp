@@ -1,7 +1,7 @@
-#include "quizsession.h"
+#include "core/quiz/quizsession.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "classroom/seams.h"
+#include "core/base/seams.h"
+#include "core/catalogue/foodcatalogue.h"
 
 #include <algorithm>
 #include <cmath>

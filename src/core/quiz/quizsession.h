@@ -2,8 +2,8 @@
 // One quiz level's board and what the pupil does with it: deal ten foods, pick one up, put it
 // down on a target or back where it was.
 
-#include "quiz/answeroutcome.h"
-#include "quiz/quizboard.h"
+#include "core/quiz/answeroutcome.h"
+#include "core/quiz/quizboard.h"
 
 namespace nibnib {
 

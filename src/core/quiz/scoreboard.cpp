@@ -1,4 +1,4 @@
-#include "scoreboard.h"
+#include "core/quiz/scoreboard.h"
 
 namespace nibnib {
 

@@ -1,6 +1,6 @@
-#include "streakfile.h"
+#include "core/quiz/streakfile.h"
 
-#include "records/cp932.h"
+#include "core/records/cp932.h"
 
 #include <QRegularExpression>
 

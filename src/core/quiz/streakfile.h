@@ -3,7 +3,7 @@
 // reached it. Line 1 is the header "氏名;得点", line 2 the record "name;count"; CP932, CR LF.
 // A file that holds no record that can be read has no champion, so the next record replaces it.
 
-#include "quiz/run.h"
+#include "core/quiz/run.h"
 
 #include <optional>
 #include <QByteArray>

@@ -1,10 +1,10 @@
 // The menu record file, sign-in and the data folder change.
-#include "classrecords.h"
+#include "core/records/classrecords.h"
 
-#include "records/cp932.h"
-#include "records/recordfileguard.h"
-#include "records/recordfileio.h"
-#include "records/recordpaths.h"
+#include "core/records/cp932.h"
+#include "core/records/recordfileguard.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordpaths.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 // list and the pupil who signed in. Every change goes through a verb; a verb returns what the
 // pupil or the teacher is to be told, and the classroom shows it.
 
-#include "classroom/notices.h"
-#include "records/menurecordfile.h"
-#include "records/pupilrecord.h"
+#include "core/base/notices.h"
+#include "core/records/menurecordfile.h"
+#include "core/records/pupilrecord.h"
 
 #include <optional>
 #include <QList>

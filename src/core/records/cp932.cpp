@@ -1,6 +1,6 @@
-#include "cp932.h"
+#include "core/records/cp932.h"
 
-#include "cp932codec_p.h"
+#include "core/records/cp932codec_p.h"
 
 #include <QStringDecoder>
 #include <utility>

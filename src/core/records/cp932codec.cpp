@@ -1,6 +1,6 @@
-#include "cp932codec_p.h"
+#include "core/records/cp932codec_p.h"
 
-#include "cp932table_p.h"
+#include "core/records/cp932table_p.h"
 
 #include <algorithm>
 #include <cstdint>

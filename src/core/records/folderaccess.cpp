@@ -1,4 +1,4 @@
-#include "folderaccess.h"
+#include "core/records/folderaccess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "menurecordfile.h"
+#include "core/records/menurecordfile.h"
 
-#include "records/cp932.h"
+#include "core/records/cp932.h"
 
 namespace nibnib {
 

@@ -3,8 +3,9 @@
 // back. Lines that this program did not change are written back byte for byte, so a line it
 // cannot fully understand (odd bytes, too few fields, a 102nd line) is never damaged.
 
-#include "records/menurecordtable.h"
-#include "records/pupilrecord.h"
+#include "core/base/pupilname.h"
+#include "core/records/menurecordtable.h"
+#include "core/records/pupilrecord.h"
 
 #include <array>
 #include <QByteArray>
@@ -15,10 +16,6 @@ namespace nibnib {
 
 // "氏名;得点;メニュー１;...;メニュー５" (full-width digits).
 QString menuRecordHeader();
-
-// The longest name the record file keeps (in characters). A class's names are a few characters;
-// a line with a longer name is kept as it is but holds no pupil that can sign in.
-inline constexpr int MaxNameLength = 40;
 
 // Whether the record files can keep this name as a pupil's: not empty, no ";" or line break,
 // no longer than MaxNameLength, and every character held by CP932.

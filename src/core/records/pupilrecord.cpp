@@ -1,6 +1,6 @@
-#include "pupilrecord.h"
+#include "core/records/pupilrecord.h"
 
-#include "records/menurecordfile.h"
+#include "core/records/menurecordfile.h"
 
 namespace nibnib {
 

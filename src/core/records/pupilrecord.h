@@ -2,7 +2,7 @@
 // One pupil's record as the menu record file keeps it: the name, the best run and the dishes of
 // the last scored menu.
 
-#include "records/menurecordtable.h"
+#include "core/records/menurecordtable.h"
 
 #include <array>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "recordfileguard.h"
+#include "core/records/recordfileguard.h"
 
 #include <algorithm>
 #include <QElapsedTimer>

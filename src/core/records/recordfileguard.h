@@ -4,9 +4,9 @@
 // takes both where it can, so that programs that may make the lock file and programs in a folder
 // that refuses them (or keeps a lock left behind that nobody may remove) still take turns.
 
-#include "recordfileio.h"
-#include "recordfilelock.h"
-#include "recordfileoslock.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordfilelock.h"
+#include "core/records/recordfileoslock.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "recordfileio.h"
-#include "folderaccess.h"
-#include "recordfileio_p.h"
+#include "core/records/recordfileio.h"
+#include "core/records/folderaccess.h"
+#include "core/records/recordfileio_p.h"
 
 #include <algorithm>
 #include <QFile>

@@ -4,12 +4,12 @@
 // file as a whole where the folder allows (a crash leaves the old or the new file, never a torn
 // one).
 
-#include "records/cp932.h"
+#include "core/records/cp932.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include "recordfilelock.h"
+#include "core/records/recordfilelock.h"
 
 class QFile;
 

@@ -1,5 +1,5 @@
-#include "recordfilelock.h"
-#include "folderaccess.h"
+#include "core/records/recordfilelock.h"
+#include "core/records/folderaccess.h"
 
 #include <algorithm>
 #include <optional>

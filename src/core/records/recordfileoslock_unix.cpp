@@ -3,7 +3,7 @@
 // this program opens or closes lets it go; where the system has none, the classic process-wide
 // lock (F_SETLK). Both reach the file server of an NFS or SMB share. The answer log's safe
 // opening for appending is here too.
-#include "recordfileoslock.h"
+#include "core/records/recordfileoslock.h"
 
 #include <cerrno>
 #include <QFile>

@@ -2,7 +2,7 @@
 // handle of the file's own, which a Windows file server (SMB) holds for every computer using the
 // file. The lock belongs to this handle: the program's other opens of the file, and closing them,
 // leave it alone. The answer log's opening for appending is here too.
-#include "recordfileoslock.h"
+#include "core/records/recordfileoslock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "recordpaths.h"
+#include "core/records/recordpaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "classrecordsmodels.h"
+#include "widgets/classview/classrecordsmodels.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "picturelookup.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "pictures/picturelookup.h"
 
 #include <QGuiApplication>
 

@@ -2,8 +2,8 @@
 // The two tables of the class's records as Qt models. Each cell gives its number (or text) in
 // SortRole, so that a sorting proxy orders 最高記録, 得点 and the counts as numbers.
 
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "classrecordsprint.h"
+#include "widgets/classview/classrecordsprint.h"
 
-#include "classview/classrecordsmodels.h"
-#include "classview/mistakechart.h"
+#include "widgets/classview/classrecordsmodels.h"
+#include "widgets/classview/mistakechart.h"
 
 #include <QImage>
 #include <QLocale>

@@ -2,8 +2,8 @@
 // The class's records on paper (or in a PDF): a title with the date and folder, the ひとりひとり
 // table, the まちがえやすい食べ物 table under the filter shown in the window, and the chart.
 
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
 
 #include <QDateTime>
 #include <QFont>

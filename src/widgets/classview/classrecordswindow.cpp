@@ -1,10 +1,10 @@
-#include "classrecordswindow.h"
+#include "widgets/classview/classrecordswindow.h"
 
-#include "classview/classrecordsmodels.h"
-#include "classview/mistakechart.h"
-#include "classview/openclassrecords.h"
-#include "classview/printdialog.h"
-#include "pictures.h"
+#include "pictures/pictures.h"
+#include "widgets/classview/classrecordsmodels.h"
+#include "widgets/classview/mistakechart.h"
+#include "widgets/classview/openclassrecords.h"
+#include "widgets/classview/printdialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

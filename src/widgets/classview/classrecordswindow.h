@@ -6,10 +6,10 @@
 // read at once; the answer log, which grows all year, is read on a thread of its own while the
 // window goes on answering, and shown when it has been read.
 
-#include "classlog/answerlogreader.h"
-#include "classlog/classtable.h"
-#include "classlog/mistakes.h"
-#include "classview/classrecordsprint.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/classtable.h"
+#include "core/classlog/mistakes.h"
+#include "widgets/classview/classrecordsprint.h"
 
 #include <atomic>
 #include <memory>

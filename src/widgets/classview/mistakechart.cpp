@@ -1,10 +1,10 @@
-#include "mistakechart.h"
+#include "widgets/classview/mistakechart.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/nutrientgroups.h"
-#include "classlog/answerlog.h"
-#include "classview/targetcolours.h"
-#include "picturelookup.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/classlog/answerlog.h"
+#include "pictures/picturelookup.h"
+#include "widgets/classview/targetcolours.h"
 
 #include <QFontMetrics>
 #include <QPainter>

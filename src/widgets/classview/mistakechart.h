@@ -4,7 +4,7 @@
 // quiz page's three squares for 初級, drawn hatched), the right answers first and a dark line where
 // the wrong ones begin. Each food has its picture and name in front and its mistake rate behind.
 
-#include "classlog/mistakes.h"
+#include "core/classlog/mistakes.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "classview/printdialog.h"
+#include "widgets/classview/printdialog.h"
 
-#include "classview/printmodule.h"
+#include "widgets/classview/printmodule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // nibnib_print: the program's print dialog, the one part of the program that needs Qt's print
 // support; loaded by printdialog.cpp when the teacher prints.
 
-#include "classview/printmodule.h"
+#include "widgets/classview/printmodule.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

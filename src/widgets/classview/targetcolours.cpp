@@ -1,7 +1,7 @@
-#include "targetcolours.h"
+#include "widgets/classview/targetcolours.h"
 
 // The quiz page's own layout, so that the chart's squares are the colours the pupils saw.
-#include "quiz/quizlayout.h"
+#include "widgets/quiz/quizlayout.h"
 
 namespace nibnib {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colours the quiz pages give their targets, for pictures of where the class put its foods.
 
-#include "catalogue/nutrientgroups.h"
+#include "core/catalogue/nutrientgroups.h"
 
 namespace nibnib {
 

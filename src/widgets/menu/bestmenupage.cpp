@@ -1,13 +1,13 @@
-#include "bestmenupage.h"
+#include "widgets/menu/bestmenupage.h"
 
-#include "classroom/classroom.h"
-#include "shell/filledshape.h"
-#include "shell/lazypictureicon.h"
-#include "shell/uiutil.h"
-#include "catalogue/dishcatalogue.h"
-#include "picturelookup.h"
-#include "menu/hintdialog.h"
-#include "menu/menuscoring.h"
+#include "core/catalogue/dishcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "core/menu/menuscoring.h"
+#include "pictures/picturelookup.h"
+#include "widgets/menu/hintdialog.h"
+#include "widgets/shell/filledshape.h"
+#include "widgets/shell/lazypictureicon.h"
+#include "widgets/shell/uiutil.h"
 
 #include <QComboBox>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The menu table from the keyboard: Tab reaches the five slots after the dish lists, the arrows
 // move along them, Delete or Backspace takes the focused dish off the table, and the context-menu
 // key or Shift+F10 tells its nutrients, as the right button does.
-#include "bestmenupage.h"
+#include "widgets/menu/bestmenupage.h"
 
-#include "classroom/classroom.h"
-#include "menu/menucomposer.h"
-#include "shell/picturekeys.h"
+#include "core/classroom/classroom.h"
+#include "core/menu/menucomposer.h"
+#include "widgets/shell/picturekeys.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "hintdialog.h"
+#include "widgets/menu/hintdialog.h"
 
-#include "menu/menuscoring.h"
-#include "shell/uiutil.h"
+#include "core/menu/menuscoring.h"
+#include "widgets/shell/uiutil.h"
 
 #include <QFontDatabase>
 #include <QLabel>

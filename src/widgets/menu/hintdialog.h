@@ -2,7 +2,7 @@
 // frmNibnibBestHint: how many dishes of the menu hold each nutrient group, and the rule for
 // 100 points. Filled from the menu's group counts each time it opens.
 
-#include "menu/menuscoring.h"
+#include "core/menu/menuscoring.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "optionsdialog.h"
+#include "widgets/options/optionsdialog.h"
 
-#include "classroom/classroom.h"
-#include "shell/uiutil.h"
+#include "core/classroom/classroom.h"
+#include "widgets/shell/uiutil.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // OK makes that folder the data folder, Cancel (or the close box) changes nothing but the drive
 // remembered for the next opening.
 
-#include "options/datafolder.h"
+#include "core/options/datafolder.h"
 
 #include <functional>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "bestrunsdialog.h"
+#include "widgets/quiz/bestrunsdialog.h"
 
-#include "shell/zoom.h"
+#include "widgets/shell/zoom.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

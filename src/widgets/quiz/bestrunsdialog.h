@@ -1,7 +1,7 @@
 #pragma once
 // "最高点の確認": a small modal list of the class's best runs. Nothing in it can be changed.
 
-#include "quiz/bestruns.h"
+#include "core/quiz/bestruns.h"
 
 #include <QDialog>
 

@@ -2,9 +2,9 @@
 // Where a quiz page puts its controls, in twips. The frame and the scoreboard line are placed
 // relative to the tab control; everything else relative to the frame.
 
-#include "catalogue/introlayout.h"
-#include "catalogue/nutrientgroups.h"
-#include "quiz/quizboard.h"
+#include "core/catalogue/introlayout.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/quiz/quizboard.h"
 
 #include <array>
 

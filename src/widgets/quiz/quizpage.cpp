@@ -1,15 +1,15 @@
-#include "quizpage.h"
+#include "widgets/quiz/quizpage.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/nutrientgroups.h"
-#include "classroom/classroom.h"
-#include "picturelookup.h"
-#include "quiz/bestruns.h"
-#include "quiz/bestrunsdialog.h"
-#include "quiz/quizlayout.h"
-#include "shell/dragpress.h"
-#include "shell/filledshape.h"
-#include "shell/uiutil.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/classroom/classroom.h"
+#include "core/quiz/bestruns.h"
+#include "pictures/picturelookup.h"
+#include "widgets/quiz/bestrunsdialog.h"
+#include "widgets/quiz/quizlayout.h"
+#include "widgets/shell/dragpress.h"
+#include "widgets/shell/filledshape.h"
+#include "widgets/shell/uiutil.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // A quiz page; one class serves both levels. It shows the level's board from the core and
 // forwards the pupil's clicks, drags and drops; the rules are the core's.
 
-#include "quiz/quizboard.h"
+#include "core/quiz/quizboard.h"
 
 #include <array>
 #include <QPoint>

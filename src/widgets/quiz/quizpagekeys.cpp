@@ -2,12 +2,12 @@
 // arrows move among the foods and among the targets; Space or Enter picks the focused food up or
 // puts the food in hand on the focused target; Esc puts it back. A screen reader hears each
 // picture's name and each answer.
-#include "quizpage.h"
+#include "widgets/quiz/quizpage.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "classroom/classroom.h"
-#include "shell/picturekeys.h"
-#include "shell/spokenline.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/classroom/classroom.h"
+#include "widgets/shell/picturekeys.h"
+#include "widgets/shell/spokenline.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dragpress.h"
+#include "widgets/shell/dragpress.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "filledshape.h"
+#include "widgets/shell/filledshape.h"
 
-#include "shell/zoom.h"
+#include "widgets/shell/zoom.h"
 
 #include <QLabel>
 #include <QPainter>

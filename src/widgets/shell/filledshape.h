@@ -2,7 +2,7 @@
 // A filled rectangle with a thin border: the group boxes, the target squares, the menu table.
 // Painted directly, so the pages need no style sheets (which slow the first paint).
 
-#include "catalogue/nutrientgroups.h"
+#include "core/catalogue/nutrientgroups.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The help command: finds "NIBNIBHELP.HLP" (our own HTML document) and shows it in a small help
 // viewer window of the main window.
-#include "shell/helpviewer.h"
-#include "shell/shellwindows.h"
-#include "shell/zoom.h"
+#include "widgets/shell/helpviewer.h"
+#include "widgets/shell/shellwindows.h"
+#include "widgets/shell/zoom.h"
 
 #include <QCoreApplication>
 #include <QDir>

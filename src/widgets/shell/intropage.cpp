@@ -1,12 +1,12 @@
-#include "intropage.h"
+#include "widgets/shell/intropage.h"
 
-#include "catalogue/foodcatalogue.h"
-#include "catalogue/introlayout.h"
-#include "catalogue/nutrientgroups.h"
-#include "classroom/classroom.h"
-#include "picturelookup.h"
-#include "shell/filledshape.h"
-#include "shell/uiutil.h"
+#include "core/catalogue/foodcatalogue.h"
+#include "core/catalogue/introlayout.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "core/classroom/classroom.h"
+#include "pictures/picturelookup.h"
+#include "widgets/shell/filledshape.h"
+#include "widgets/shell/uiutil.h"
 
 #include <QComboBox>
 #include <QLabel>

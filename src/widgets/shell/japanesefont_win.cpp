@@ -1,4 +1,4 @@
-#include "shell/japanesefont.h"
+#include "widgets/shell/japanesefont.h"
 
 #include <QApplication>
 #include <QFont>

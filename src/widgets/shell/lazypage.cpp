@@ -1,4 +1,4 @@
-#include "lazypage.h"
+#include "widgets/shell/lazypage.h"
 
 namespace nibnib {
 

@@ -1,6 +1,6 @@
-#include "lazypictureicon.h"
+#include "widgets/shell/lazypictureicon.h"
 
-#include "picturelookup.h"
+#include "pictures/picturelookup.h"
 
 #include <QHash>
 #include <QIconEngine>

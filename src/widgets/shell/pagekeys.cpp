@@ -1,4 +1,4 @@
-#include "pagekeys.h"
+#include "widgets/shell/pagekeys.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -1,4 +1,4 @@
-#include "picturekeys.h"
+#include "widgets/shell/picturekeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "shellwindows.h"
+#include "widgets/shell/shellwindows.h"
 
-#include "classroom/version.h"
-#include "picturelookup.h"
-#include "shell/uiutil.h"
+#include "core/base/version.h"
+#include "pictures/picturelookup.h"
+#include "widgets/shell/uiutil.h"
 
 #include <algorithm>
 #include <QApplication>

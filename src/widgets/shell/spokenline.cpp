@@ -1,4 +1,4 @@
-#include "spokenline.h"
+#include "widgets/shell/spokenline.h"
 
 #include <QAccessible>
 #include <QString>

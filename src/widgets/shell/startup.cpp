@@ -1,13 +1,13 @@
-#include "startup.h"
+#include "widgets/shell/startup.h"
 
-#include "classroom/classroom.h"
-#include "classroom/version.h"
-#include "pictures.h"
-#include "shell/japanesefont.h"
-#include "shell/mainwindow.h"
-#include "shell/shellwindows.h"
-#include "shell/terminationsignals.h"
-#include "shell/zoom.h"
+#include "core/base/version.h"
+#include "core/classroom/classroom.h"
+#include "pictures/pictures.h"
+#include "widgets/shell/japanesefont.h"
+#include "widgets/shell/mainwindow.h"
+#include "widgets/shell/shellwindows.h"
+#include "widgets/shell/terminationsignals.h"
+#include "widgets/shell/zoom.h"
 
 #include <exception>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "terminationsignals.h"
+#include "widgets/shell/terminationsignals.h"
 
 #include <QObject>
 #include <QtGlobal>

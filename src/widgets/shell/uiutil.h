@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers shared by the pages and dialogs: control-array names, twips, placing controls.
 
-#include "catalogue/introlayout.h"
-#include "catalogue/nutrientgroups.h"
-#include "shell/zoom.h"
+#include "core/catalogue/introlayout.h"
+#include "core/catalogue/nutrientgroups.h"
+#include "widgets/shell/zoom.h"
 
 #include <QLabel>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "shell/windowroles.h"
+#include "widgets/shell/windowroles.h"
 
 #include <QAccessibleWidget>
 #include <QDialog>

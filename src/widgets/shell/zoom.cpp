@@ -1,6 +1,6 @@
-#include "zoom.h"
+#include "widgets/shell/zoom.h"
 
-#include "classroom/placement.h"
+#include "core/options/placement.h"
 
 #include <cmath>
 #include <optional>

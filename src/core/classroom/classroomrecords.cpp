@@ -1,6 +1,6 @@
 // The classroom's record verbs: the records do the work; the classroom shows what they report
 // and brings the pages, the run, the quizzes and the menu along.
-#include "classroom/classroom.h"
+#include "core/classroom/classroom.h"
 
 namespace nibnib {
 

@@ -1,6 +1,6 @@
-#include "notices.h"
+#include "core/base/notices.h"
 
-#include "records/menurecordfile.h"
+#include "core/base/pupilname.h"
 
 namespace nibnib {
 

@@ -1,11 +1,11 @@
 // Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
 // differs between them is the data in QuizLevelRules.
-#include "classroom/classroom.h"
-#include "quiz/scoreboard.h"
-#include "quiz/streakfile.h"
-#include "records/recordfileguard.h"
-#include "records/recordfileio.h"
-#include "records/recordpaths.h"
+#include "core/classroom/classroom.h"
+#include "core/quiz/scoreboard.h"
+#include "core/quiz/streakfile.h"
+#include "core/records/recordfileguard.h"
+#include "core/records/recordfileio.h"
+#include "core/records/recordpaths.h"
 
 namespace nibnib {
 

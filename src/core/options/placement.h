@@ -1,7 +1,7 @@
 #pragma once
 // Where the main window opens, kept in the per-user settings store between runs.
 
-#include "classroom/twips.h"
+#include "core/base/twips.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "seams.h"
+#include "core/base/seams.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "placement.h"
+#include "core/options/placement.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,5 +1,5 @@
 // Composing, scoring and clearing the best menu.
-#include "classroom/classroom.h"
+#include "core/classroom/classroom.h"
 
 namespace nibnib {
 
