@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources' layout against .clang-format (and stops there when a
-# file differs, listing them all), then builds and runs the whole test suite twice: once as a
-# Release build with warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Last, a clang build of the fuzz targets alone runs each of them for a short bounded time.
+# Installs what is missing, checks that includes point only downward (scripts/check-layers.sh) and
+# the sources' layout against .clang-format (and stops there when a file differs, listing them all),
+# then builds and runs the whole test suite twice: once as a Release build with warnings as errors,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer. Last, a clang build of the fuzz targets
+# alone runs each of them for a short bounded time.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$src"
@@ -13,6 +14,8 @@ echo "=== format"
 # clone in another folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$src}"
 jobs=$(nproc)
+echo "=== layers"
+"$src/scripts/check-layers.sh"
 for preset in ci asan; do
   echo "=== $preset build"
   cmake --preset "$preset"

@@ -2,6 +2,7 @@
 #include "core/catalogue/foodcatalogue.h"
 #include "core/catalogue/introlayout.h"
 #include "core/catalogue/nutrientgroups.h"
+#include "core/classlog/answerlog.h"
 #include "core/options/placement.h"
 #include "tests/support/testsupport.h"
 #include "widgets/shell/filledshape.h"

@@ -5,6 +5,7 @@
 // Run in a data folder with the record files; the first answer spoils the board (it goes into
 // the log at once), the other five wait in memory for the next board or the close.
 #include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/answerlog.h"
 #include "core/classroom/classroom.h"
 #include "widgets/shell/startup.h"
 

@@ -2,6 +2,7 @@
 #include "core/classroom/classroom.h"
 #include "core/classroom/pagelock.h"
 #include "core/options/placement.h"
+#include "core/records/classrecords.h"
 #include "core/records/recordpaths.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 // run field as the records hold it.
 
 #include "core/classroom/classroom.h"
+#include "core/records/classrecords.h"
 
 namespace nibnib::test {
 
@@ -14,14 +15,14 @@ struct ClassroomProbe
     // The pupil of this row has this best run in the records held here; the file is not written.
     static void holdBestRun(Classroom& classroom, int row, qint16 run)
     {
-        ClassRecords& records = classroom.m_records;
+        ClassRecords& records = *classroom.m_records;
         PupilRecord record = records.m_table.pupil(row);
         record.setBestRun(run);
         records.m_table.setPupil(row, record);
     }
     // As after a sign-in while the menu record file could not be read: the pupil's row is not
     // selected, so nothing is stored for it.
-    static void selectNoRow(Classroom& classroom) { classroom.m_records.m_loaded = false; }
+    static void selectNoRow(Classroom& classroom) { classroom.m_records->m_loaded = false; }
     static QString bestRunField(const PupilRecord& record) { return record.m_bestRunField; }
 };
 

@@ -1,14 +1,63 @@
 #include "core/classroom/classroom.h"
 
+#include "core/classlog/answerlog.h"
+#include "core/records/classrecords.h"
+
 namespace nibnib {
 
 Classroom::Classroom(QObject* parent)
-    : QObject(parent), m_random(std::make_unique<ClockSeededRandom>()),
-      m_clock(std::make_unique<SystemClock>())
+    : QObject(parent), m_records(std::make_unique<ClassRecords>()),
+      m_random(std::make_unique<ClockSeededRandom>()), m_clock(std::make_unique<SystemClock>()),
+      m_answers(std::make_unique<AnswerLog>())
 {
 }
 
 Classroom::~Classroom() = default;
+
+const QStringList& Classroom::nameList() const
+{
+    return m_records->nameList();
+}
+
+qint16 Classroom::pupilRow() const
+{
+    return qint16(m_records->pupilRow());
+}
+
+bool Classroom::recordsLoaded() const
+{
+    return m_records->loaded();
+}
+
+const QString& Classroom::dataFolder() const
+{
+    return m_records->folder();
+}
+
+const QString& Classroom::dataDrive() const
+{
+    return m_records->drive();
+}
+
+QString Classroom::menuFilePath() const
+{
+    return m_records->menuFilePath();
+}
+
+QString Classroom::streakFilePath() const
+{
+    return m_records->streakFilePath();
+}
+
+std::optional<RecordsNotKept> Classroom::recordsNotKept() const
+{
+    return m_records->whyNotKept();
+}
+
+void Classroom::chooseDrive(const QString& drive)
+{
+    m_records->chooseDrive(drive);
+}
 
 void Classroom::setRandomSource(std::unique_ptr<RandomSource> random)
 {
@@ -28,7 +77,7 @@ void Classroom::setBeeper(Beeper* beeper)
 void Classroom::start(const QString& currentDirectory)
 {
     m_run.reset();
-    m_records.start(currentDirectory);
+    m_records->start(currentDirectory);
     for (auto& row : m_streakRecord)
         row.fill(QString());
 }

@@ -6,17 +6,17 @@
 //
 // The records' verbs are ClassRecords'; the classroom calls them and then the run's, the
 // champion's, the quizzes' and the menu's, and shows what they report. Its own record, quiz and
-// menu verbs live in records/classroomrecords.cpp, quiz/classroomquiz.cpp and
-// menu/classroommenu.cpp.
+// menu verbs live beside it in classroomrecords.cpp, classroomquiz.cpp and classroommenu.cpp.
+//
+// The records and the answer log are held by pointer, so that a view including this header does
+// not also read theirs.
 
 #include "core/base/notices.h"
 #include "core/base/seams.h"
-#include "core/classlog/answerlog.h"
 #include "core/classroom/pagelock.h"
 #include "core/menu/menucomposer.h"
 #include "core/quiz/quizsession.h"
 #include "core/quiz/run.h"
-#include "core/records/classrecords.h"
 
 #include <memory>
 #include <optional>
@@ -29,6 +29,10 @@ namespace test {
 struct ClassroomProbe;
 }
 
+class AnswerLog;
+class ClassRecords;
+struct SaveResult;
+
 class Classroom : public QObject
 {
     Q_OBJECT
@@ -40,7 +44,7 @@ public:
     // --- what the views read ---
     const PageLock& pages() const { return m_pages; }
     // The drop-down list of the name box: the known pupils' names.
-    const QStringList& nameList() const { return m_records.nameList(); }
+    const QStringList& nameList() const;
     const QString& nameText() const { return m_nameText; }
     const QuizSession& quiz(QuizLevel level) const
     {
@@ -49,22 +53,22 @@ public:
     const Run& run() const { return m_run; }
     const Champion& champion() const { return m_champion; }
     const MenuComposer& menu() const { return m_menu; }
-    const ClassRecords& records() const { return m_records; }
+    const ClassRecords& records() const { return *m_records; }
     // The signed-in pupil's row of the records; 0 when no row is selected.
-    qint16 pupilRow() const { return qint16(m_records.pupilRow()); }
-    bool recordsLoaded() const { return m_records.loaded(); }
-    const QString& dataFolder() const { return m_records.folder(); }
+    qint16 pupilRow() const;
+    bool recordsLoaded() const;
+    const QString& dataFolder() const;
     // The drive last chosen in the data folder dialog.
-    const QString& dataDrive() const { return m_records.drive(); }
-    QString menuFilePath() const { return m_records.menuFilePath(); }
-    QString streakFilePath() const { return m_records.streakFilePath(); }
+    const QString& dataDrive() const;
+    QString menuFilePath() const;
+    QString streakFilePath() const;
     // The streak record file's fields as last read (row 1: the champion's name and count).
     const std::array<std::array<QString, 3>, 3>& streakRecordFields() const { return m_streakRecord; }
     // True while pupils' records are read from and saved to a menu record file in the data folder;
     // false in a folder without one (until a teacher sets it up) or with one that could not be read.
     bool recordsKept() const;
     // Why they are not kept; nothing while they are.
-    std::optional<RecordsNotKept> recordsNotKept() const { return m_records.whyNotKept(); }
+    std::optional<RecordsNotKept> recordsNotKept() const;
 
     void setRandomSource(std::unique_ptr<RandomSource> random);
     void setBeeper(Beeper* beeper); // not owned; nullptr makes the program silent
@@ -84,7 +88,7 @@ public:
     // The pupil typed in the name box: the pupil's pages close until the next sign-in.
     void nameTyped(const QString& text);
 
-    // --- records, sign-in and the data folder (records/) ---
+    // --- records, sign-in and the data folder (classroomrecords.cpp) ---
     void loadRecords();
     // Re-reads the file under its lock, keeps the signed-in pupil's row and rewrites the file.
     // False when the record could not be stored (the pupil has been told).
@@ -94,11 +98,11 @@ public:
     // "はじめる": the pupil signs in with this name; the pupil's pages open.
     void signIn(const QString& name);
     // The teacher chooses a drive in the data folder dialog; it is remembered while the program runs.
-    void chooseDrive(const QString& drive) { m_records.chooseDrive(drive); }
+    void chooseDrive(const QString& drive);
     // OK in the data folder dialog: the chosen folder becomes the data folder.
     void chooseFolder(const QString& folder);
 
-    // --- quizzes (quiz/) ---
+    // --- quizzes (classroomquiz.cpp) ---
     // Shows the level's scoreboard line after reading the champion; when the pupil's best run
     // beats the champion's, the pupil becomes champion and the streak record file is rewritten.
     void recordChampionIfBeaten(QuizLevel level);
@@ -118,9 +122,9 @@ public:
     // time and tells no pupil. True when no answer is left unwritten.
     bool writeAnswerLog();
     // The answers not yet in the answer log.
-    const AnswerLog& pendingAnswers() const { return m_answers; }
+    const AnswerLog& pendingAnswers() const { return *m_answers; }
 
-    // --- best menu (menu/) ---
+    // --- best menu (classroommenu.cpp) ---
     void addDish(int list, int position);
     void removeDish(int slot);
     std::optional<NutrientMessage> nutrientsOf(int slot) const { return m_menu.nutrientsOf(slot); }
@@ -156,14 +160,14 @@ private:
     MenuComposer m_menu;
     QuizSession m_novice{QuizLevel::Novice};
     QuizSession m_advanced{QuizLevel::Advanced};
-    ClassRecords m_records;
+    std::unique_ptr<ClassRecords> m_records;
     PageLock m_pages;
     QString m_nameText; // the text of the name box
     std::array<std::array<QString, 3>, 3> m_streakRecord;
     std::unique_ptr<RandomSource> m_random;
     std::unique_ptr<Clock> m_clock;
     Beeper* m_beeper = nullptr;
-    AnswerLog m_answers;
+    std::unique_ptr<AnswerLog> m_answers;
     // Keeps the signed-in pupil's answer for the answer log.
     void noteAnswer(const AnswerOutcome& outcome);
 };

@@ -1,5 +1,6 @@
 // Composing, scoring and clearing the best menu.
 #include "core/classroom/classroom.h"
+#include "core/records/classrecords.h"
 
 namespace nibnib {
 
@@ -23,7 +24,7 @@ void Classroom::scoreMenu()
     std::array<QString, PupilRecord::Dishes> dishes;
     for (int k = 0; k < MenuSlots; ++k)
         dishes[k] = m_menu.table().slots[k].caption;
-    told(m_records.saveMenu(dishes));
+    told(m_records->saveMenu(dishes));
     Q_EMIT bestMenuChanged();
 }
 

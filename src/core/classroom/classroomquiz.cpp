@@ -1,8 +1,10 @@
 // Dealing boards, answers, runs and scoreboards. One set of rules serves both levels; what
 // differs between them is the data in QuizLevelRules.
+#include "core/classlog/answerlog.h"
 #include "core/classroom/classroom.h"
 #include "core/quiz/scoreboard.h"
 #include "core/quiz/streakfile.h"
+#include "core/records/classrecords.h"
 #include "core/records/recordfileguard.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
@@ -63,8 +65,8 @@ void Classroom::refreshChampion()
     m_champion.name.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
     // since; the name box's text never does (it may hold a name the file cannot keep).
-    championFromFile(m_champion, m_streakRecord, m_records.streakFilePath(), m_run.best,
-                     m_records.signedInName());
+    championFromFile(m_champion, m_streakRecord, m_records->streakFilePath(), m_run.best,
+                     m_records->signedInName());
 }
 
 void Classroom::showScore(QuizLevel level)
@@ -110,7 +112,7 @@ AnswerOutcome Classroom::putDown(QuizLevel level, int target)
         // A clean board cleared: the run grows by one board.
         outcome.newBest = m_run.extend();
         if (outcome.newBest)
-            told(m_records.saveBestRun(m_run.best));
+            told(m_records->saveBestRun(m_run.best));
     } else if (!outcome.isRight()) {
         if (m_beeper) {
             m_beeper->beep();
@@ -131,22 +133,22 @@ AnswerOutcome Classroom::putDown(QuizLevel level, int target)
 
 void Classroom::noteAnswer(const AnswerOutcome& outcome)
 {
-    if (outcome.rightTarget < 0 || m_records.signedInName().isEmpty() || !recordsKept())
+    if (outcome.rightTarget < 0 || m_records->signedInName().isEmpty() || !recordsKept())
         return;
     Answer answer;
     answer.time = m_clock->now();
-    answer.name = m_records.signedInName();
+    answer.name = m_records->signedInName();
     answer.level = outcome.level;
     answer.food = outcome.foodName;
     answer.chosen = outcome.chosenCaption;
     answer.right = outcome.rightCaption;
-    m_answers.add(m_records.folder(), answer);
+    m_answers->add(m_records->folder(), answer);
 }
 
 bool Classroom::writeAnswerLog()
 {
     // Each answer goes to the folder it was given in, whichever folder is chosen now.
-    return m_answers.flush();
+    return m_answers->flush();
 }
 
 void Classroom::putBack(QuizLevel level)

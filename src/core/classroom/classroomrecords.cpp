@@ -1,12 +1,13 @@
 // The classroom's record verbs: the records do the work; the classroom shows what they report
 // and brings the pages, the run, the quizzes and the menu along.
 #include "core/classroom/classroom.h"
+#include "core/records/classrecords.h"
 
 namespace nibnib {
 
 bool Classroom::recordsKept() const
 {
-    return m_records.kept();
+    return m_records->kept();
 }
 
 bool Classroom::told(const SaveResult& saved)
@@ -18,7 +19,7 @@ bool Classroom::told(const SaveResult& saved)
 
 void Classroom::loadRecords()
 {
-    const QList<Notice> notices = m_records.load();
+    const QList<Notice> notices = m_records->load();
     Q_EMIT nameListChanged();
     for (const Notice notice : notices)
         Q_EMIT noticeRequested(notice);
@@ -26,12 +27,12 @@ void Classroom::loadRecords()
 
 bool Classroom::saveRecords()
 {
-    return told(m_records.save());
+    return told(m_records->save());
 }
 
 void Classroom::ensureRecordFiles()
 {
-    const QList<Notice> notices = m_records.ensureFiles();
+    const QList<Notice> notices = m_records->ensureFiles();
     Q_EMIT nameListChanged();
     for (const Notice notice : notices)
         Q_EMIT noticeRequested(notice);
@@ -47,7 +48,7 @@ void Classroom::signIn(const QString& name)
     m_run.reset();
     m_menu.emptyPlaces();
 
-    const SignInResult result = m_records.signIn(name);
+    const SignInResult result = m_records->signIn(name);
     if (result.signedIn) {
         m_pages.openPupilPages();
         // The pupil's last menu goes back on the table; a new pupil starts with an empty one.
@@ -82,7 +83,7 @@ void Classroom::chooseFolder(const QString& folder)
 {
     // Answers given so far belong to the folder they were given in.
     writeAnswerLog();
-    m_records.chooseFolder(folder);
+    m_records->chooseFolder(folder);
     // The previous pupil's pages close until the next sign-in.
     m_pages.signOut();
     emitPages();

@@ -1,6 +1,7 @@
 #include "widgets/shell/mainwindow.h"
 
 #include "core/base/version.h"
+#include "core/classlog/answerlog.h"
 #include "core/classroom/classroom.h"
 #include "core/options/placement.h"
 #include "pictures/pictures.h"
