@@ -14,17 +14,17 @@
 #include "core/records/menurecordfile.h"
 #include "core/records/recordfileio.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
-#include <functional>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -106,7 +106,8 @@ QByteArray classFile(int count)
     for (int i = 1; i <= count; ++i) {
         text += pupilName(i) + QStringLiteral(";%1").arg(i % 17);
         for (int k = 1; k <= MenuSlots; ++k)
-            text += QLatin1Char(';') + DishCatalogue::at(k % DishListCount, 1 + (i + k) % 20)->name.toString();
+            text +=
+                QLatin1Char(';') + DishCatalogue::at(k % DishListCount, 1 + (i + k) % 20)->name.toString();
         text += QStringLiteral("\r\n");
     }
     return encodeCp932(text);
@@ -147,9 +148,7 @@ Results runActions(const QString& folder, int repetitions)
     classroom.ensureRecordFiles();
     // A champion that the benchmark's pupil does not beat, except where a case says so.
     writeFile(streakPath, encodeCp932(UnbeatenChampion));
-    auto signInKnown = [&] {
-        classroom.signIn(pupilName(50));
-    };
+    auto signInKnown = [&] { classroom.signIn(pupilName(50)); };
     signInKnown();
 
     const QuizLevel level = QuizLevel::Advanced;
@@ -158,11 +157,12 @@ Results runActions(const QString& folder, int repetitions)
         classroom.deal(level);
         classroom.pickUp(level, 0);
     };
-    report("deal (the scoreboard reads the streak file)", measure(repetitions, nullptr, [&] { classroom.deal(level); }));
-    report("pick-up", measure(repetitions, [&] { classroom.deal(level); }, [&] { classroom.pickUp(level, 0); }));
-    report("right answer", measure(repetitions, dealAndPickUp, [&] {
-               classroom.putDown(level, rightTarget(level, board.heldGroup));
-           }));
+    report("deal (the scoreboard reads the streak file)",
+           measure(repetitions, nullptr, [&] { classroom.deal(level); }));
+    report("pick-up", measure(
+                          repetitions, [&] { classroom.deal(level); }, [&] { classroom.pickUp(level, 0); }));
+    report("right answer", measure(repetitions, dealAndPickUp,
+                                   [&] { classroom.putDown(level, rightTarget(level, board.heldGroup)); }));
     report("wrong answer (scoreboard)", measure(repetitions, dealAndPickUp, [&] {
                classroom.putDown(level, (rightTarget(level, board.heldGroup) + 1) % 6);
            }));
@@ -183,28 +183,40 @@ Results runActions(const QString& folder, int repetitions)
     auto lastAnswer = [&] { classroom.putDown(level, rightTarget(level, board.heldGroup)); };
     report("board-clearing answer, new best (row saved)", measure(repetitions, clearAllButOne, lastAnswer));
     // The same answer beating the class record: the streak file is rewritten too.
-    report("board-clearing answer, new class record", measure(repetitions, [&] {
-               clearAllButOne();
-               writeFile(streakPath, encodeCp932(BeatenChampion));
-           }, lastAnswer));
+    report("board-clearing answer, new class record", measure(
+                                                          repetitions,
+                                                          [&] {
+                                                              clearAllButOne();
+                                                              writeFile(streakPath,
+                                                                        encodeCp932(BeatenChampion));
+                                                          },
+                                                          lastAnswer));
     writeFile(streakPath, encodeCp932(UnbeatenChampion));
 
     report("sign-in, known pupil, 100-pupil file", measure(repetitions, nullptr, signInKnown));
-    report("sign-in, new pupil into 99-pupil file (saved)", measure(repetitions, [&] {
-               writeFile(menuPath, ninetyNine);
-               classroom.loadRecords();
-           }, [&] { classroom.signIn(QStringLiteral("新入生")); }));
+    report("sign-in, new pupil into 99-pupil file (saved)",
+           measure(
+               repetitions,
+               [&] {
+                   writeFile(menuPath, ninetyNine);
+                   classroom.loadRecords();
+               },
+               [&] { classroom.signIn(QStringLiteral("新入生")); }));
     writeFile(menuPath, hundred);
     classroom.loadRecords();
     signInKnown();
 
-    report("put a dish on the table", measure(repetitions, [&] { classroom.clearMenu(); },
-                                              [&] { classroom.addDish(1, 3); }));
-    report("menu score, 5 dishes (row saved)", measure(repetitions, [&] {
-               classroom.clearMenu();
-               for (int k = 0; k < MenuSlots; ++k)
-                   classroom.addDish(k % DishListCount, 1 + k);
-           }, [&] { classroom.scoreMenu(); }));
+    report("put a dish on the table",
+           measure(
+               repetitions, [&] { classroom.clearMenu(); }, [&] { classroom.addDish(1, 3); }));
+    report("menu score, 5 dishes (row saved)", measure(
+                                                   repetitions,
+                                                   [&] {
+                                                       classroom.clearMenu();
+                                                       for (int k = 0; k < MenuSlots; ++k)
+                                                           classroom.addDish(k % DishListCount, 1 + k);
+                                                   },
+                                                   [&] { classroom.scoreMenu(); }));
     return results;
 }
 
@@ -227,9 +239,8 @@ Results runDisk(const QString& folder, int repetitions)
                writeFile(temporary, bytes);
                std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(probe).constData());
            }));
-    report("lock file taken and given back (synced)", measure(repetitions, nullptr, [&] {
-               const RecordFileLock lock(probe);
-           }));
+    report("lock file taken and given back (synced)",
+           measure(repetitions, nullptr, [&] { const RecordFileLock lock(probe); }));
     report("read and parse the 100-pupil file", measure(repetitions, nullptr, [&] {
                const MenuRecordFile file = parseMenuRecordFile(readRecordFile(probe).bytes);
                (void)file;

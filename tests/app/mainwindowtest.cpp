@@ -129,11 +129,10 @@ void MainWindowTest::frameCaptionPagesAndMenus()
     }
     QCOMPARE(tabs->currentIndex(), 0);
 
-    const QList<std::pair<const char*, QString>> items{
-        {"mnuFileExit", QStringLiteral("終了(&X)")},
-        {"mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...")},
-        {"mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ")},
-        {"mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}};
+    const QList<std::pair<const char*, QString>> items{{"mnuFileExit", QStringLiteral("終了(&X)")},
+                                                       {"mnuToolsOptions", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...")},
+                                                       {"mnuHelpContents", QStringLiteral("ﾍﾙﾌﾟ")},
+                                                       {"mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}};
     for (const auto& [name, caption] : items) {
         auto* action = w->findChild<QAction*>(QLatin1String(name));
         QVERIFY2(action, name);
@@ -143,7 +142,8 @@ void MainWindowTest::frameCaptionPagesAndMenus()
     QStringList menus;
     for (QAction* a : w->menuBar()->actions())
         menus.append(a->text());
-    QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾂｰﾙ(&T)"), QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("ﾂｰﾙ(&T)"),
+                                 QStringLiteral("ﾍﾙﾌﾟ(&H)")}));
 }
 
 void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
@@ -172,8 +172,10 @@ void MainWindowTest::introductionPageShowsEighteenFoodsInTheirBoxes()
     }
     QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniLabel(1)"))->text(),
              QString::fromUtf16(u"ビタミン\uFF08その他の野菜・果物\u0029"));
-    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniLabel(3)"))->text(), QStringLiteral("おもに体をつくる食品"));
-    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniNameLabel"))->text(), QStringLiteral("氏名を入れます"));
+    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniLabel(3)"))->text(),
+             QStringLiteral("おもに体をつくる食品"));
+    QCOMPARE(find<QLabel>(page, QStringLiteral("NibnibIniNameLabel"))->text(),
+             QStringLiteral("氏名を入れます"));
     auto* button = find<QAbstractButton>(page, QStringLiteral("NibnibIniFinCommand"));
     QCOMPARE(button->text(), QStringLiteral("氏名の入力終了"));
     auto* combo = find<QComboBox>(page, QStringLiteral("NibnibIniNameCombo"));

@@ -112,7 +112,8 @@ void CatalogueTest::foodsPerGroup()
     }
     onPage.sort();
     QCOMPARE(fat, onPage);
-    QCOMPARE(fat, (QStringList{QStringLiteral("サラダ油"), QStringLiteral("バター"), QStringLiteral("マヨネーズ")}));
+    QCOMPARE(fat, (QStringList{QStringLiteral("サラダ油"), QStringLiteral("バター"),
+                               QStringLiteral("マヨネーズ")}));
 }
 
 void CatalogueTest::foodPositionsAtTheEdges()
@@ -152,7 +153,8 @@ void CatalogueTest::namesAreUniqueAndFoundByName()
     }
     QCOMPARE(dishes.size(), 84);
     // Two dishes share their names with foods; the lists stay separate.
-    QCOMPARE(foods.intersect(dishes), (QSet<QString>{QStringLiteral("クロワッサン"), QStringLiteral("牛乳")}));
+    QCOMPARE(foods.intersect(dishes),
+             (QSet<QString>{QStringLiteral("クロワッサン"), QStringLiteral("牛乳")}));
 }
 
 void CatalogueTest::dishListsAndLookups_data()
@@ -209,8 +211,9 @@ void CatalogueTest::dishGroupSets()
                 onlySix.append(DishCatalogue::at(l, p)->name.toString());
         }
     }
-    QCOMPARE(onlySix, (QStringList{QStringLiteral("ごはん"), QStringLiteral("ざるそば"), QStringLiteral("黒豆"),
-                                   QStringLiteral("コーラ"), QStringLiteral("だんご"), QStringLiteral("おはぎ")}));
+    QCOMPARE(onlySix,
+             (QStringList{QStringLiteral("ごはん"), QStringLiteral("ざるそば"), QStringLiteral("黒豆"),
+                          QStringLiteral("コーラ"), QStringLiteral("だんご"), QStringLiteral("おはぎ")}));
     QVERIFY(dishHasGroup(u"123456", 4));
     QVERIFY(!dishHasGroup(u"1", 2));
     QCOMPARE(DishCatalogue::heading(0).toString(), QStringLiteral("和風"));
@@ -221,12 +224,12 @@ void CatalogueTest::dishGroupSets()
 void CatalogueTest::introductionSlotsStandInTheirOwnGroupsBox()
 {
     const QStringList expected{
-        QStringLiteral("キャベツ"), QStringLiteral("リンゴ"),   QStringLiteral("キュウリ"),
+        QStringLiteral("キャベツ"), QStringLiteral("リンゴ"),     QStringLiteral("キュウリ"),
         QStringLiteral("ニンジン"), QStringLiteral("ほうれん草"), QStringLiteral("トマト"),
-        QStringLiteral("肉"),       QStringLiteral("しゃけ"),   QStringLiteral("味噌"),
-        QStringLiteral("牛乳"),     QStringLiteral("海苔"),     QStringLiteral("にぼし"),
-        QStringLiteral("バター"),   QStringLiteral("サラダ油"), QStringLiteral("マヨネーズ"),
-        QStringLiteral("米"),       QStringLiteral("食パン"),   QStringLiteral("サツマイモ")};
+        QStringLiteral("肉"),       QStringLiteral("しゃけ"),     QStringLiteral("味噌"),
+        QStringLiteral("牛乳"),     QStringLiteral("海苔"),       QStringLiteral("にぼし"),
+        QStringLiteral("バター"),   QStringLiteral("サラダ油"),   QStringLiteral("マヨネーズ"),
+        QStringLiteral("米"),       QStringLiteral("食パン"),     QStringLiteral("サツマイモ")};
     QStringList names;
     for (int slot = 0; slot < 18; ++slot) {
         const IntroFoodSlot& s = IntroLayout::Slots[slot];

@@ -416,7 +416,8 @@ void AnswerLogTest::writtenAnswersReadBack()
     const QStringList foods{u"しめじ"_qs, u"くろまめ"_qs, u"かぼちゃ"_qs};
     AnswerLog known;
     for (int i = 0; i < names.size(); ++i)
-        QVERIFY(known.add(dir.path(), answer(names.at(i), foods.at(i % 3), Energy, Energy, QuizLevel::Novice, i)));
+        QVERIFY(known.add(dir.path(),
+                          answer(names.at(i), foods.at(i % 3), Energy, Energy, QuizLevel::Novice, i)));
     QVERIFY(known.flush());
     const AnswerLogRead again = readAnswerLog(dir.path());
     QCOMPARE(again.data.skippedLines, lines);

@@ -7,13 +7,13 @@
 #include "widgets/shell/startup.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QAction>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,7 +107,8 @@ void EndToEndTest::classroomRoad()
         QVERIFY(whileModal([w] { control<QAction>(w, QStringLiteral("mnuToolsOptions"))->trigger(); },
                            [](QWidget* d) {
                                QCOMPARE(d->objectName(), QStringLiteral("frmOptions"));
-                               QTest::mouseClick(control<QPushButton>(d, QStringLiteral("cmdOK")), Qt::LeftButton);
+                               QTest::mouseClick(control<QPushButton>(d, QStringLiteral("cmdOK")),
+                                                 Qt::LeftButton);
                            }));
         QVERIFY(QFile::exists(menuFile));
         QVERIFY(QFile::exists(streakFile));
@@ -129,8 +130,10 @@ void EndToEndTest::classroomRoad()
             auto* name = control<QLabel>(page, QStringLiteral("NibnibQuizFoodLabel(%1)").arg(slot));
             const int target = targetFor(name);
             QVERIFY2(target >= 0, qPrintable(name->text()));
-            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFoodImage(%1)").arg(slot)), Qt::LeftButton);
-            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizEiyoImage(%1)").arg(target)), Qt::LeftButton);
+            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFoodImage(%1)").arg(slot)),
+                              Qt::LeftButton);
+            QTest::mouseClick(control(page, QStringLiteral("NibnibQuizEiyoImage(%1)").arg(target)),
+                              Qt::LeftButton);
             QVERIFY(name->text().isEmpty());
         }
         QCOMPARE(program.classroom->run().current, qint16(1));
@@ -152,14 +155,18 @@ void EndToEndTest::classroomRoad()
             QVERIFY2(name->text().isEmpty(), qPrintable(QStringLiteral("slot %1 was not sorted").arg(slot)));
         }
         QCOMPARE(program.classroom->run().current, qint16(2));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(), longScoreLine(2, 2, Pupil, 2));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("NibnibQuizScoreLabel"))->text(),
+                 longScoreLine(2, 2, Pupil, 2));
         QTest::mouseClick(control(page, QStringLiteral("NibnibQuizFinCommand")), Qt::LeftButton);
         QCOMPARE(tabs->currentIndex(), 0);
         // The beginner page has its scoreboard line too.
         chooseTab(tabs, 1);
         QCOMPARE(tabs->currentIndex(), 1);
-        QVERIFY(!control<QLabel>(tabs->widget(1), QStringLiteral("NibnibNoviceQuizScoreLabel"))->text().isEmpty());
-        QTest::mouseClick(control(tabs->widget(1), QStringLiteral("NibnibNoviceQuizFinCommand")), Qt::LeftButton);
+        QVERIFY(!control<QLabel>(tabs->widget(1), QStringLiteral("NibnibNoviceQuizScoreLabel"))
+                     ->text()
+                     .isEmpty());
+        QTest::mouseClick(control(tabs->widget(1), QStringLiteral("NibnibNoviceQuizFinCommand")),
+                          Qt::LeftButton);
         QCOMPARE(tabs->currentIndex(), 0);
 
         // Best menu: なべやき and グラタン, scored with the right button, hint first.
@@ -168,8 +175,10 @@ void EndToEndTest::classroomRoad()
         QWidget* menu = tabs->widget(3);
         chooseDish(menu, QStringLiteral("なべやき"));
         chooseDish(menu, QStringLiteral("グラタン"));
-        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
-        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(),
+                 QStringLiteral("なべやき"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(),
+                 QStringLiteral("グラタン"));
         QString hintBars;
         QString scoreWhileHint;
         auto* score = control<QLabel>(menu, QStringLiteral("NibnibBestScoreLabel"));
@@ -177,9 +186,11 @@ void EndToEndTest::classroomRoad()
         QVERIFY(whileModal([ok] { QTest::mousePress(ok, Qt::RightButton); },
                            [&](QWidget* d) {
                                QCOMPARE(d->objectName(), QStringLiteral("frmNibnibBestHint"));
-                               hintBars = control<QLabel>(d, QStringLiteral("NibnibHintTitleLabel(1)"))->text();
+                               hintBars =
+                                   control<QLabel>(d, QStringLiteral("NibnibHintTitleLabel(1)"))->text();
                                scoreWhileHint = score->text();
-                               QTest::mouseClick(control(d, QStringLiteral("NibnibHintOKCommand")), Qt::LeftButton);
+                               QTest::mouseClick(control(d, QStringLiteral("NibnibHintOKCommand")),
+                                                 Qt::LeftButton);
                            }));
         QTest::mouseRelease(ok, Qt::RightButton);
         QVERIFY(hintBars.count(QStringLiteral("○○")) == 6);
@@ -194,7 +205,8 @@ void EndToEndTest::classroomRoad()
     // The record files, byte for byte: CP932 with CR LF.
     QCOMPARE(readBytes(menuFile),
              menuHeaderBytes() + cp932(Pupil + QStringLiteral(";2;なべやき;グラタン;;;\r\n")));
-    QCOMPARE(readBytes(streakFile), cp932(QStringLiteral("氏名;得点\r\n") + Pupil + QStringLiteral("; 2\r\n")));
+    QCOMPARE(readBytes(streakFile),
+             cp932(QStringLiteral("氏名;得点\r\n") + Pupil + QStringLiteral("; 2\r\n")));
 
     {
         // The next lesson: the same folder, the window where it was, the pupil in the list.
@@ -208,7 +220,8 @@ void EndToEndTest::classroomRoad()
         combo->showPopup();
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(combo->currentText(), Pupil);
         QTest::mouseClick(control(w, QStringLiteral("NibnibIniFinCommand")), Qt::LeftButton);
@@ -217,8 +230,10 @@ void EndToEndTest::classroomRoad()
         QTabWidget* tabs = WindowProbe::tabs(*w);
         chooseTab(tabs, 3);
         QWidget* menu = tabs->widget(3);
-        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QStringLiteral("なべやき"));
-        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(), QStringLiteral("グラタン"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(),
+                 QStringLiteral("なべやき"));
+        QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(1)"))->text(),
+                 QStringLiteral("グラタン"));
         QVERIFY(!control<QLabel>(menu, QStringLiteral("NibnibBestImage(0)"))->pixmap().isNull());
         QTest::mouseClick(control(menu, QStringLiteral("NibnibBestFinCommand")), Qt::LeftButton);
         chooseTab(tabs, 2);

@@ -1,13 +1,13 @@
 // Runs a fuzz target over its seed corpus (and any files or folders given), so that every build
 // checks the corpus again, not only the clang build that fuzzes.
+#include <cstdint>
+#include <cstdio>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

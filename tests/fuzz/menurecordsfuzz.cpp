@@ -16,9 +16,9 @@
 #include "core/records/recordfileio.h"
 #include "tests/fuzz/fuzzcheck.h"
 
+#include <cstdint>
 #include <QByteArray>
 #include <QStringList>
-#include <cstdint>
 
 using namespace nibnib;
 

@@ -56,7 +56,8 @@ void signInAndOpenBestMenu(App& app, const QString& name)
 // height depends on the fonts its characters come from, an empty line's on the label's font.
 QList<qreal> lineTops(const QLabel* label)
 {
-    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator),
+                       label->font());
     QList<qreal> tops;
     qreal y = 0;
     layout.beginLayout();
@@ -205,7 +206,8 @@ private Q_SLOTS:
         chooseDish(japanese, 5);
         QCOMPARE(japanese->currentIndex(), 5); // the list keeps showing the choice
         chooseDish(find<QComboBox>(m_page, slotName("NibnibBestImageCombo", 2)), 0); // ラーメン
-        QCOMPARE(tableCaptions(), (QStringList{u"なべやき"_qs, u"なべやき"_qs, u"ラーメン"_qs, QString(), QString()}));
+        QCOMPARE(tableCaptions(),
+                 (QStringList{u"なべやき"_qs, u"なべやき"_qs, u"ラーメン"_qs, QString(), QString()}));
         QCOMPARE(label("NibnibBestImage", 2)->accessibleName(), u"ラーメン"_qs);
         QVERIFY(!label("NibnibBestImage", 2)->pixmap().isNull());
     }
@@ -265,11 +267,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("dish");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("お茶") << u"お茶"_qs << QStringList{u"お茶は"_qs, QString(), u"ビタミンC を栄養に含みます。"_qs};
+        QTest::newRow("お茶") << u"お茶"_qs
+                              << QStringList{u"お茶は"_qs, QString(), u"ビタミンC を栄養に含みます。"_qs};
         QTest::newRow("なべやき") << u"なべやき"_qs
-                              << QStringList{u"なべやきは"_qs, QString(), u"カロチン"_qs, u"ビタミンC"_qs,
-                                             u"たんぱく質"_qs, u"無機質"_qs, u"しぼう"_qs,
-                                             u"炭水化物 を栄養に含みます。"_qs};
+                                  << QStringList{u"なべやきは"_qs, QString(),
+                                                 u"カロチン"_qs,   u"ビタミンC"_qs,
+                                                 u"たんぱく質"_qs, u"無機質"_qs,
+                                                 u"しぼう"_qs,     u"炭水化物 を栄養に含みます。"_qs};
     }
 
     void nutrientMessage()
@@ -277,9 +281,8 @@ private Q_SLOTS:
         QFETCH(QString, dish);
         QFETCH(QStringList, lines);
         chooseDish(m_page, dish);
-        const QList<Modal> seen = whileModal(m_page, [&] {
-            QTest::mousePress(label("NibnibBestImage", 0), Qt::RightButton);
-        });
+        const QList<Modal> seen =
+            whileModal(m_page, [&] { QTest::mousePress(label("NibnibBestImage", 0), Qt::RightButton); });
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].objectName, u"NibnibNutrientMessage"_qs);
         QCOMPARE(seen[0].title, dish);
@@ -316,8 +319,8 @@ private Q_SLOTS:
             l.nameTops = lineTops(names);
             l.barTops = lineTops(bars);
             // Both columns start at the same height and lay out from the top, side by side.
-            l.levelled = names->y() == bars->y() && (names->alignment() & Qt::AlignTop)
-                         && (bars->alignment() & Qt::AlignTop) && names->geometry().right() < bars->x();
+            l.levelled = names->y() == bars->y() && (names->alignment() & Qt::AlignTop) &&
+                         (bars->alignment() & Qt::AlignTop) && names->geometry().right() < bars->x();
             // Nothing is cut off: every label holds its text, the dialog every label.
             l.fits = true;
             for (const QLabel* label : {names, bars, rule}) {
@@ -340,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(scoreLabel()->text(), u"この献立の得点は 20点でした。"_qs);
         QCOMPARE(looks.size(), 1);
         const QStringList order{u"カロチン"_qs, u"ビタミンＣ"_qs, u"たんぱく質"_qs,
-                                u"無機質"_qs, u"しぼう"_qs, u"炭水化物"_qs};
+                                u"無機質"_qs,   u"しぼう"_qs,     u"炭水化物"_qs};
         QCOMPARE(looks[0].names.first(), u"この献立は"_qs);
         QCOMPARE(looks[0].names.last(), u"を栄養に含みます。"_qs);
         const QList<int> proteins{0, 0, 5, 0, 0, 0};
@@ -350,24 +353,29 @@ private Q_SLOTS:
             QCOMPARE(looks[0].bars.value(line), u"："_qs + QString(proteins[g], u'○'));
             // The bar stands level with its name, to the pixel.
             QVERIFY2(qAbs(looks[0].barTops.value(line, -100) - looks[0].nameTops.value(line)) < 1.0,
-                     qPrintable(QStringLiteral("%1: bar at %2, name at %3").arg(order[g])
-                                    .arg(looks[0].barTops.value(line, -100)).arg(looks[0].nameTops.value(line))));
+                     qPrintable(QStringLiteral("%1: bar at %2, name at %3")
+                                    .arg(order[g])
+                                    .arg(looks[0].barTops.value(line, -100))
+                                    .arg(looks[0].nameTops.value(line))));
         }
-        QCOMPARE(looks[0].rule,
-                 u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
+        QCOMPARE(
+            looks[0].rule,
+            u"（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）"_qs);
         QVERIFY(looks[0].levelled);
         QVERIFY(looks[0].fits);
 
         // Opened again with another menu, it shows the new counts.
         QTest::mouseClick(button("NibnibBestRetryCommand"), Qt::LeftButton);
-        for (const QString& dish : {u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"法れん草おひたし"_qs, u"お茶"_qs})
+        for (const QString& dish :
+             {u"ごはん"_qs, u"みそしる"_qs, u"焼き魚"_qs, u"法れん草おひたし"_qs, u"お茶"_qs})
             chooseDish(m_page, dish);
         seen = whileModal(m_page, rightPressOnOK, lookAtHint);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(looks.size(), 2);
         const QList<int> breakfast{1, 1, 3, 1, 0, 1}; // カロチン first
         for (int g = 0; g < 6; ++g)
-            QCOMPARE(looks[1].bars.value(looks[1].names.indexOf(order[g])), u"："_qs + QString(breakfast[g], u'○'));
+            QCOMPARE(looks[1].bars.value(looks[1].names.indexOf(order[g])),
+                     u"："_qs + QString(breakfast[g], u'○'));
         QCOMPARE(scoreLabel()->text(), u"この献立の得点は 60点でした。"_qs);
     }
 
@@ -422,7 +430,8 @@ private Q_SLOTS:
         m_app = startApp(m_folder->path());
         signInAndOpenBestMenu(*m_app, u"はなこ"_qs);
         m_page = WindowProbe::tabs(*m_app->window)->widget(3);
-        QCOMPARE(tableCaptions(), (QStringList{u"なべやき"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
+        QCOMPARE(tableCaptions(),
+                 (QStringList{u"なべやき"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
         QCOMPARE(label("NibnibBestImage", 4)->accessibleName(), u"パン"_qs);
         QCOMPARE(scoreLabel()->text(), EmptyScore);
         // The restored dishes carry their groups: the score counts them.
@@ -438,7 +447,8 @@ private Q_SLOTS:
         m_app = startApp(m_folder->path());
         signInAndOpenBestMenu(*m_app, u"はなこ"_qs);
         m_page = WindowProbe::tabs(*m_app->window)->widget(3);
-        QCOMPARE(tableCaptions(), (QStringList{u"チャーハン"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
+        QCOMPARE(tableCaptions(),
+                 (QStringList{u"チャーハン"_qs, QString(), u"お茶"_qs, QString(), u"パン"_qs}));
     }
 };
 

@@ -3,20 +3,20 @@
 #include "core/catalogue/dishcatalogue.h"
 #include "core/records/cp932.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTimer>
-#include <QDialog>
-#include <QDeadlineTimer>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 namespace nibnib::test {
 
@@ -68,7 +68,9 @@ void writeNewRecordFiles(const QString& folder)
 // after the full stops.
 QString shortScoreLine(int current, int best)
 {
-    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。").arg(current).arg(best);
+    return QStringLiteral("ただいま連続 %1 回正解中です。\u3000あなたの最高記録は %2 回です。")
+        .arg(current)
+        .arg(best);
 }
 
 QString longScoreLine(int current, int best, const QString& champion, int run)

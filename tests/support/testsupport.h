@@ -8,13 +8,13 @@
 #include "tests/support/windowprobe.h"
 #include "widgets/shell/mainwindow.h"
 
+#include <functional>
+#include <memory>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class QComboBox;
 

@@ -15,23 +15,23 @@ struct TwipRect
 
 struct IntroGroupBox
 {
-    int group;          // 1 to 6
-    int shapeIndex;     // NibnibIniShape(index)
+    int group;      // 1 to 6
+    int shapeIndex; // NibnibIniShape(index)
     TwipRect box;
-    int captionIndex;   // NibnibIniLabel(index)
+    int captionIndex; // NibnibIniLabel(index)
     TwipRect caption;
 };
 
 struct IntroHeading
 {
     int classNumber;
-    int labelIndex;     // NibnibIniLabel(index)
+    int labelIndex; // NibnibIniLabel(index)
     TwipRect rect;
 };
 
 struct IntroFoodSlot
 {
-    int position;       // catalogue position of the food
+    int position; // catalogue position of the food
     int pictureLeft, pictureTop;
     int labelLeft, labelTop;
 };
@@ -58,14 +58,25 @@ inline constexpr std::array<IntroGroupBox, 6> Boxes{{
 }};
 
 inline constexpr std::array<IntroFoodSlot, 18> Slots{{
-    {9, 600, 4440, 600, 5400},     {40, 1680, 5280, 1680, 5040}, {6, 2760, 4440, 2760, 5400},
-    {19, 600, 1800, 600, 2760},    {24, 1680, 2520, 1680, 2280}, {18, 2760, 1680, 2760, 2640},
-    {58, 4320, 1800, 4320, 2760},  {48, 5400, 2640, 5400, 2400}, {59, 6480, 1800, 6480, 2760},
-    {44, 4320, 4440, 4320, 5760},  {54, 5400, 5280, 5400, 5040}, {51, 6480, 4440, 6480, 5400},
-    {73, 8040, 1800, 8040, 2760},  {71, 9120, 2640, 9120, 2400}, {69, 10200, 1800, 10200, 2760},
-    {63, 8040, 4440, 8040, 5400},  {65, 9120, 5280, 9120, 5040}, {28, 10200, 4440, 10200, 5400},
+    {9, 600, 4440, 600, 5400},
+    {40, 1680, 5280, 1680, 5040},
+    {6, 2760, 4440, 2760, 5400},
+    {19, 600, 1800, 600, 2760},
+    {24, 1680, 2520, 1680, 2280},
+    {18, 2760, 1680, 2760, 2640},
+    {58, 4320, 1800, 4320, 2760},
+    {48, 5400, 2640, 5400, 2400},
+    {59, 6480, 1800, 6480, 2760},
+    {44, 4320, 4440, 4320, 5760},
+    {54, 5400, 5280, 5400, 5040},
+    {51, 6480, 4440, 6480, 5400},
+    {73, 8040, 1800, 8040, 2760},
+    {71, 9120, 2640, 9120, 2400},
+    {69, 10200, 1800, 10200, 2760},
+    {63, 8040, 4440, 8040, 5400},
+    {65, 9120, 5280, 9120, 5040},
+    {28, 10200, 4440, 10200, 5400},
 }};
 } // namespace IntroLayout
-
 
 } // namespace nibnib

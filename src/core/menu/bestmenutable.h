@@ -1,9 +1,9 @@
 #pragma once
 // The best-menu table: five slots, each free or holding one dish, and the score line under it.
 
+#include <array>
 #include <QString>
 #include <QStringView>
-#include <array>
 
 namespace nibnib {
 

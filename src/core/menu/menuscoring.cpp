@@ -64,7 +64,8 @@ QString hintNamesText()
     QString names;
     for (const QStringView name : HintNames)
         names += LineBreak + name.toString();
-    return QStringLiteral("この献立は") + LineBreak + names + LineBreak + QStringLiteral("を栄養に含みます。");
+    return QStringLiteral("この献立は") + LineBreak + names + LineBreak +
+           QStringLiteral("を栄養に含みます。");
 }
 
 QString hintBarsText(const GroupCounts& counts)
@@ -77,7 +78,8 @@ QString hintBarsText(const GroupCounts& counts)
 
 QString hintRuleText()
 {
-    return QStringLiteral("（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含むと１００点です。）");
+    return QStringLiteral("（カロチン、ビタミンC、たんぱく質、炭水化物を２つ以上、無機質、しぼうを１つ以上含"
+                          "むと１００点です。）");
 }
 
 } // namespace nibnib

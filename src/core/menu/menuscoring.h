@@ -7,10 +7,10 @@
 
 #include "core/menu/bestmenutable.h"
 
+#include <array>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
-#include <array>
 
 namespace nibnib {
 

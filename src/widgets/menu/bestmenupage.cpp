@@ -9,15 +9,15 @@
 #include "widgets/shell/lazypictureicon.h"
 #include "widgets/shell/uiutil.h"
 
-#include <QComboBox>
 #include <QApplication>
-#include <QProxyStyle>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 
 namespace nibnib {
@@ -25,8 +25,8 @@ namespace {
 
 // Positions in twips: the frame on its page, everything else inside the frame.
 constexpr TwipRect FrameRect{120, 480, 11535, 7215};
-constexpr std::array<TwipRect, 3> MenuLabelRects{{
-    {1440, 360, 615, 375}, {5400, 360, 615, 375}, {9000, 360, 1215, 375}}};
+constexpr std::array<TwipRect, 3> MenuLabelRects{
+    {{1440, 360, 615, 375}, {5400, 360, 615, 375}, {9000, 360, 1215, 375}}};
 constexpr std::array<int, 3> ComboLefts{480, 4200, 8040};
 constexpr int ComboTop = 600, ComboWidth = 3135, ComboHeight = 315;
 constexpr TwipRect NoteRect{360, 4560, 7575, 375};
@@ -43,8 +43,9 @@ constexpr TwipRect FinRect{9360, 6600, 1695, 375};
 
 constexpr QSize DishIconSize{64, 64};
 
-const char* const NoteText = "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
-                             "右ボタンをクリックすると、料理の栄養がわかります。";
+const char* const NoteText =
+    "選んだ料理を取り消したい場合は、下のテーブルの料理をマウスの左ボタンでクリックしてください。"
+    "右ボタンをクリックすると、料理の栄養がわかります。";
 
 // A wrapped label grows to hold all of its lines: first downwards as far as `maxBottom`, then
 // upwards, keeping its width.
@@ -75,7 +76,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
 
 } // namespace
 
@@ -146,7 +146,8 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
                 [this, i](int index) { m_classroom.addDish(i, index + 1); });
     }
 
-    auto* note = addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
+    auto* note =
+        addLabel(frame, QStringLiteral("NibnibBestNoteLabel"), QString::fromUtf8(NoteText), NoteRect);
     fitWrapped(note, zoomedTwips(ShapeRect.top) - 2);
 
     m_score = addLabel(frame, QStringLiteral("NibnibBestScoreLabel"), emptyScoreText(), ScoreRect);
@@ -175,8 +176,9 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
         m_classroom.scoreMenu();
     });
 
-    auto* hint = addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
-                          QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
+    auto* hint =
+        addLabel(frame, QStringLiteral("NibnibBestHintLabel"),
+                 QStringLiteral("（右ボタンでクリックすると　ヒントが表示されます）"), HintLabelRect);
     // The hint stands centred under the button and may use the width between the table and the
     // frame's edge, and the room above "もう一度".
     const int hintLeft = zoomedTwips(ShapeRect.left + ShapeRect.width) + zoomed(6);
@@ -257,7 +259,8 @@ void BestMenuPage::showBestMenu()
 
 void BestMenuPage::showNutrientMessage(const NutrientMessage& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok, window());
+    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok,
+                    window());
     box.setObjectName(QStringLiteral("NibnibNutrientMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -2,9 +2,9 @@
 // The best-menu page: three dish lists, the table of five slots, the score line and the buttons.
 // It shows the core's menu and turns the pupil's choices and presses into the classroom's verbs.
 
+#include <array>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 
 class QComboBox;
 class QKeyEvent;

@@ -33,7 +33,8 @@
 namespace nibnib {
 
 MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_classroom(classroom)
 {
     initPictures();
