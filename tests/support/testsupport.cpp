@@ -99,7 +99,7 @@ std::unique_ptr<App> startApp(const QString& dataFolder, bool show, std::unique_
     if (random)
         app->classroom->setRandomSource(std::move(random));
     app->window = std::make_unique<MainWindow>(*app->classroom);
-    app->window->formLoad();
+    app->window->prepareToShow();
     if (show) {
         app->window->show();
         if (!QTest::qWaitForWindowExposed(app->window.get()))

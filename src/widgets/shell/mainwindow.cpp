@@ -123,7 +123,7 @@ void MainWindow::buildMenus()
     addItem(help, "mnuHelpAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::showAbout);
 }
 
-void MainWindow::formLoad()
+void MainWindow::prepareToShow()
 {
     // The stored place, or the default one when it would lie on no screen.
     const auto settings = openPlacementSettings();

@@ -26,7 +26,7 @@ public:
 
     // Puts the window in its place at the zoom, fills the introduction page and reads the
     // records: once, before the window is shown.
-    void formLoad();
+    void prepareToShow();
 
     // The system ends the program (shutdown, log-out): closes as the pupil's close does, writing
     // what is pending, and shows no notice that would wait for someone to answer it.

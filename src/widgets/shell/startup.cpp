@@ -70,7 +70,7 @@ Program startProgram()
     skipOnFailure([&] { program.mainWindow = std::make_unique<MainWindow>(*program.classroom); });
     skipOnFailure([&] {
         if (program.mainWindow)
-            program.mainWindow->formLoad();
+            program.mainWindow->prepareToShow();
     });
     skipOnFailure([&] {
         splash->close();
