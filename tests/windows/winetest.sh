@@ -154,13 +154,19 @@ for folder in "$linux_folder" "$fixtures/class" "$fixtures/log"; do
   windows_path=$(nibnib_wine winepath -w "$folder" | tr -d '\r')
   for command in --class-csv --mistakes-csv; do
     out=$work/$(basename "$folder")$command
-    "$linux_exe" "$command" "$folder" >"$out.linux" 2>>"$log" || fail "nibnib $command $folder failed"
-    nibnib_wine "$package/nibnib.exe" "$command" "$windows_path" >"$out.windows" 2>>"$log" ||
-      fail "nibnib.exe $command $windows_path failed"
+    # A folder without an answer log (the classroom's above) is refused by both, with one status.
+    linux_status=0 windows_status=0
+    "$linux_exe" "$command" "$folder" >"$out.linux" 2>>"$log" || linux_status=$?
+    nibnib_wine "$package/nibnib.exe" "$command" "$windows_path" >"$out.windows" 2>>"$log" || windows_status=$?
+    [ "$linux_status" = "$windows_status" ] ||
+      fail "nibnib $command: exit status $linux_status on Linux, $windows_status under wine ($folder)"
     cmp "$out.linux" "$out.windows" || fail "nibnib.exe $command $windows_path prints other bytes than the Linux build"
-    echo "  $command $windows_path: the same $(stat -c %s "$out.windows") bytes"
+    echo "  $command $windows_path: exit status $windows_status, the same $(stat -c %s "$out.windows") bytes"
   done
 done
+# The class's table and the log's mistakes are printed, not only refused alike.
+[ -s "$work/class--class-csv.windows" ] || fail "nibnib.exe --class-csv printed nothing for the class's records"
+[ -s "$work/log--mistakes-csv.windows" ] || fail "nibnib.exe --mistakes-csv printed nothing for the answer log"
 # The prefix's server ends a few seconds after its last program.
 timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
 echo "PASS"
