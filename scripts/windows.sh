@@ -62,6 +62,9 @@ name=nibnib-$version-windows-x86_64
 package=$src/build/windows/package/$name
 rm -rf "$package" "$package.zip"
 cmake --install build/windows --prefix "$package" >/dev/null
+# The package carries no debugging symbols (Qt's DLLs and the MinGW runtime come with them: the
+# folder would be twice as large). What the DLLs export stays.
+find "$package" \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Every DLL that the program, Qt or the plugins import and that Windows does not have must be in the
 # folder: Windows would refuse to start the program without it.
 missing_dlls=$(find "$package" -iname '*.exe' -o -iname '*.dll' | while read -r pe; do

@@ -3,11 +3,12 @@
 #   - a ja_JP.UTF-8 locale made with localedef (wine then uses the ANSI code page 932),
 #   - a 64-bit prefix made once per wine version (its first creation takes a minute or two),
 #     with Noto Sans CJK JP in its Fonts folder standing in for the Japanese fonts of Windows,
-#   - a font configuration that shows wine this machine's Japanese and DejaVu fonts only, not its
-#     colour emoji font (wine reads whole font folders, so it cannot be left out alone): wine's GDI gives
-#     a bitmap-only font an outline metrics record with a wrong name offset, and Qt's Windows font
-#     engine reads the name through it when the font comes up as a fallback (a crash at the first
-#     Japanese text). A school PC has no such font; Windows' own emoji font has outlines.
+#   - a font configuration that shows wine this machine's Noto Sans CJK and DejaVu Sans only (a
+#     folder of links to them: wine reads whole font folders). A Japanese Windows PC has gothic
+#     fonts for its menus and dialogs, not the Noto Serif CJK that would come up otherwise, and no
+#     bitmap-only colour emoji font like this machine's: wine's GDI gives that font an outline
+#     metrics record with a wrong name offset, and Qt's Windows font engine reads the name through
+#     it when the font comes up as a fallback (a crash at the first Japanese text).
 # Defines nibnib_wine (runs a program with wine64) and nibnib_wine_ready (prepares all of it;
 # needs an X display).
 nibnib_wine_cache=${XDG_CACHE_HOME:-$HOME/.cache}/nibnib/wine
@@ -33,19 +34,22 @@ nibnib_wine_ready()
       mkdir -p "$LOCPATH"
       localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" || exit 1
     fi
-    cat >"$FONTCONFIG_FILE.new" <<'EOF'
+    rm -rf "$nibnib_wine_cache/fonts"
+    mkdir -p "$nibnib_wine_cache/fonts"
+    ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf \
+      "$nibnib_wine_cache/fonts/"
+    cat >"$FONTCONFIG_FILE.new" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts/opentype/noto</dir>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>$nibnib_wine_cache/fonts</dir>
   <cachedir prefix="xdg">fontconfig</cachedir>
 </fontconfig>
 EOF
     mv "$FONTCONFIG_FILE.new" "$FONTCONFIG_FILE"
-    # The prefix lists the fonts it was made with: made again when its making changes (-2: the
-    # colour emoji font hidden).
-    if [ ! -f "$WINEPREFIX/.nibnib-ready-2" ]; then
+    # The prefix lists the fonts it was made with: made again when its making changes (-3: Noto
+    # Sans CJK and DejaVu Sans only).
+    if [ ! -f "$WINEPREFIX/.nibnib-ready-3" ]; then
       rm -rf "$WINEPREFIX"
       nibnib_wine wineboot --init >/dev/null 2>&1 || exit 1
       /usr/lib/wine/wineserver -w
@@ -68,7 +72,7 @@ EOF
       nibnib_wine regedit /S "$(nibnib_wine winepath -w "$reg" 2>/dev/null | tr -d '\r')" >/dev/null 2>&1 || { rm -f "$reg"; exit 1; }
       /usr/lib/wine/wineserver -w
       rm -f "$reg"
-      touch "$WINEPREFIX/.nibnib-ready-2"
+      touch "$WINEPREFIX/.nibnib-ready-3"
     fi
   ) 8>"$nibnib_wine_cache/.lock"
 }
