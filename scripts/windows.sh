@@ -4,7 +4,7 @@
 #
 #   1. installs what it needs (Debian packages only),
 #   2. builds the Windows Qt into the cache unless it is there (scripts/build-qt-windows.sh; the
-#      first time about an hour on two cores),
+#      first time about half an hour on two cores),
 #   3. builds the picture renderer for this machine (it draws the pictures at build time), then
 #      nibnib.exe with the windows preset,
 #   4. installs the program, the Qt DLLs and plugins, the MinGW runtime and the licence texts into
