@@ -34,11 +34,14 @@ nibnib_wine_ready()
       mkdir -p "$LOCPATH"
       localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" || exit 1
     fi
-    rm -rf "$nibnib_wine_cache/fonts"
-    mkdir -p "$nibnib_wine_cache/fonts"
-    ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf \
-      "$nibnib_wine_cache/fonts/"
-    cat >"$FONTCONFIG_FILE.new" <<EOF
+    # The prefix lists the fonts it was made with, so it is made again with the fonts shown to
+    # wine (the marker's number goes up when they change).
+    if [ ! -f "$WINEPREFIX/.nibnib-ready-3" ] || [ ! -f "$FONTCONFIG_FILE" ]; then
+      rm -rf "$nibnib_wine_cache/fonts"
+      mkdir -p "$nibnib_wine_cache/fonts"
+      ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf \
+        "$nibnib_wine_cache/fonts/"
+      cat >"$FONTCONFIG_FILE" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -46,10 +49,6 @@ nibnib_wine_ready()
   <cachedir prefix="xdg">fontconfig</cachedir>
 </fontconfig>
 EOF
-    mv "$FONTCONFIG_FILE.new" "$FONTCONFIG_FILE"
-    # The prefix lists the fonts it was made with: made again when its making changes (-3: Noto
-    # Sans CJK and DejaVu Sans only).
-    if [ ! -f "$WINEPREFIX/.nibnib-ready-3" ]; then
       rm -rf "$WINEPREFIX"
       nibnib_wine wineboot --init >/dev/null 2>&1 || exit 1
       /usr/lib/wine/wineserver -w
