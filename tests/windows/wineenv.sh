@@ -2,7 +2,7 @@
 # outside the checkout in ${XDG_CACHE_HOME:-$HOME/.cache}/nibnib/wine:
 #   - a ja_JP.UTF-8 locale made with localedef (wine then uses the ANSI code page 932),
 #   - a 64-bit prefix made once per wine version (its first creation takes a minute or two),
-#     with Noto Sans CJK JP in its Fonts folder standing in for the Japanese fonts of Windows,
+#     where Noto Sans CJK JP stands in for the Japanese fonts of Windows,
 #   - a font configuration that shows wine this machine's Noto Sans CJK and DejaVu Sans only (a
 #     folder of links to them: wine reads whole font folders). A Japanese Windows PC has gothic
 #     fonts for its menus and dialogs, not the Noto Serif CJK that would come up otherwise, and no
@@ -36,7 +36,7 @@ nibnib_wine_ready()
     fi
     # The prefix lists the fonts it was made with, so it is made again with the fonts shown to
     # wine (the marker's number goes up when they change).
-    if [ ! -f "$WINEPREFIX/.nibnib-ready-3" ] || [ ! -f "$FONTCONFIG_FILE" ]; then
+    if [ ! -f "$WINEPREFIX/.nibnib-ready-4" ] || [ ! -f "$FONTCONFIG_FILE" ]; then
       rm -rf "$nibnib_wine_cache/fonts"
       mkdir -p "$nibnib_wine_cache/fonts"
       ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-*.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf \
@@ -52,11 +52,6 @@ EOF
       rm -rf "$WINEPREFIX"
       nibnib_wine wineboot --init >/dev/null 2>&1 || exit 1
       /usr/lib/wine/wineserver -w
-      local fonts=$WINEPREFIX/drive_c/windows/Fonts
-      mkdir -p "$fonts"
-      for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc; do
-        [ -f "$f" ] && ln -sf "$f" "$fonts/"
-      done
       # Where a program asks for a Japanese font of Windows by name, it gets Noto Sans CJK JP.
       local reg
       reg=$(mktemp --suffix=.reg)
@@ -71,7 +66,7 @@ EOF
       nibnib_wine regedit /S "$(nibnib_wine winepath -w "$reg" 2>/dev/null | tr -d '\r')" >/dev/null 2>&1 || { rm -f "$reg"; exit 1; }
       /usr/lib/wine/wineserver -w
       rm -f "$reg"
-      touch "$WINEPREFIX/.nibnib-ready-3"
+      touch "$WINEPREFIX/.nibnib-ready-4"
     fi
   ) 8>"$nibnib_wine_cache/.lock"
 }
