@@ -1,10 +1,14 @@
 #include "core/classlog/classcli.h"
+#include "net/remotetransport.h"
 #include "widgets/shell/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // A data folder may be on a WebDAV server, for the window and the command line alike.
+    const std::unique_ptr<nibnib::RemoteTransport> transport = nibnib::makeRemoteTransport();
+    nibnib::installRemoteTransport(transport.get());
     // The command-line commands need no window: decided before any window system is touched.
     if (nibnib::isClassCommand(argc, argv))
         return nibnib::runClassCommandLine(argc, argv);

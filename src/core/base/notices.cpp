@@ -65,6 +65,10 @@ QString noticeText(Notice notice)
         return QStringLiteral("答えのきろくを保存できませんでした。\n"
                               "さいごのほうの答えは、答えのきろくに残りません。\n"
                               "先生にフォルダーをたしかめてもらってください。");
+    case Notice::FolderUnreachable:
+        return QStringLiteral("きろくのフォルダーにつながりませんでした。\n"
+                              "いままでのきろくはそのまま残っています。\n"
+                              "ネットワークをたしかめて、すこしまってから、もういちどためしてください。");
     }
     return {};
 }

@@ -18,6 +18,7 @@ enum class Notice
     RecordsTooLarge,   // the menu record file is far larger than any class's records
     RecordsWereUtf8,   // the menu record file was UTF-8 or UTF-16; the next save writes it as CP932
     AnswersNotWritten, // the program closes with answers the answer log could not take
+    FolderUnreachable, // the data folder is on a server that did not answer (or refused)
 };
 
 // Why no record file keeps the pupils' records.

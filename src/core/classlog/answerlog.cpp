@@ -2,13 +2,16 @@
 
 #include "core/classlog/csvtext.h"
 #include "core/classlog/logappend.h"
+#include "core/records/davfile.h"
 #include "core/records/folderaccess.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordfilelock.h"
+#include "core/records/remotefolder.h"
 
 #include <algorithm>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace nibnib {
 
@@ -139,10 +142,36 @@ bool append(const QString& folder, const QList<Answer>& answers)
 
 } // namespace
 
+bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers)
+{
+    auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
+                            [&](const RunFile& file) { return file.folder == folder; });
+    if (run == m_runFiles.end()) {
+        const QString answers = recordFilePath(folder, answersFolderName());
+        if (!makeRemoteFolder(answers))
+            return false;
+        // The run's start and a random part: two tablets that start in one second never share it.
+        const QString name = QStringLiteral("%1-%2.csv")
+                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        m_runFiles.append({folder, remoteFilePath(answers, name), answerLogHeader()});
+        run = m_runFiles.end() - 1;
+    }
+    QByteArray bytes = run->bytes;
+    for (const Answer& answer : answers)
+        bytes += answerLogLine(answer);
+    if (!putRemoteFile(run->url, bytes))
+        return false;
+    run->bytes = bytes;
+    return true;
+}
+
 bool AnswerLog::flush()
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (append(it->folder, it->answers))
+        const bool written =
+            isRemoteFolder(it->folder) ? appendRemote(it->folder, it->answers) : append(it->folder, it->answers);
+        if (written)
             it = m_pending.erase(it);
         else
             ++it;

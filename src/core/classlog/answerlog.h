@@ -70,7 +70,8 @@ public:
     // so that the torn line stays a line of its own and readers skip it. A folder whose answers
     // could not be written (another program held the log all the while, the write failed, the
     // folder is gone) keeps them for the next flush; bytes this call wrote are taken back where
-    // the file allows it. True when nothing is left pending.
+    // the file allows it. A folder on a server gets them in this run's own file instead (see
+    // RunFile). True when nothing is left pending.
     bool flush();
 
 private:
@@ -79,7 +80,18 @@ private:
         QString folder;
         QList<Answer> answers;
     };
+    // A folder on a server gets this run's answers as a file of their own in its answers folder,
+    // written whole at each flush (the answers of one run: a few kilobytes): nobody else writes
+    // it, so no lock is needed and no other program's answers are ever rewritten.
+    struct RunFile
+    {
+        QString folder;
+        QString url;
+        QByteArray bytes; // as the server holds it
+    };
+    bool appendRemote(const QString& folder, const QList<Answer>& answers);
     QList<Pending> m_pending;
+    QList<RunFile> m_runFiles;
 };
 
 } // namespace nibnib

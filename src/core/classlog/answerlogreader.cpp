@@ -1,8 +1,11 @@
 #include "core/classlog/answerlogreader.h"
 
 #include "core/catalogue/foodcatalogue.h"
+#include "core/classlog/answerlog.h"
 #include "core/classlog/csvtext.h"
 #include "core/records/cp932.h"
+#include "core/records/davfile.h"
+#include "core/records/remotefolder.h"
 
 #include <algorithm>
 #include <array>
@@ -437,8 +440,60 @@ AnswerLogData parseAnswerLog(QByteArrayView bytes)
     return parser.take();
 }
 
+namespace {
+
+// The answers of a folder on a server: one file per program run in its answers folder, each
+// with the log's header, read one after the other as one log.
+AnswerLogRead readRemoteAnswers(const QString& folder, const std::atomic<bool>* stop)
+{
+    AnswerLogRead result;
+    QStringList files;
+    switch (listRemoteFolder(recordFilePath(folder, answersFolderName()), &files)) {
+    case RemoteListing::Missing:
+        return result;
+    case RemoteListing::Unreachable:
+        result.status = AnswerLogStatus::Unreadable;
+        return result;
+    case RemoteListing::Ok:
+        break;
+    }
+    const QByteArray header = answerLogHeader();
+    QByteArray all;
+    for (const QString& file : files) {
+        if (!file.endsWith(QLatin1String(".csv")))
+            continue;
+        if (stop && stop->load()) {
+            result.status = AnswerLogStatus::Unreadable;
+            return result;
+        }
+        const RecordFileBytes read = readRemoteFile(file, MaxAnswerLogBytes - all.size());
+        if (read.status == ReadStatus::Missing)
+            continue; // taken away since the listing
+        if (read.status != ReadStatus::Ok) {
+            result.status = read.tooLarge ? AnswerLogStatus::TooLarge : AnswerLogStatus::Unreadable;
+            return result;
+        }
+        QByteArrayView bytes(read.bytes);
+        if (bytes.startsWith(header))
+            bytes = bytes.sliced(header.size());
+        all += bytes;
+        // A run's file cut short still ends its last line before the next file's first.
+        if (!all.isEmpty() && !all.endsWith("\r\n"))
+            all += "\r\n";
+    }
+    if (all.isEmpty() && files.isEmpty())
+        return result;
+    result.status = AnswerLogStatus::Ok;
+    result.data = parseAnswerLog(all);
+    return result;
+}
+
+} // namespace
+
 AnswerLogRead readAnswerLog(const QString& folder, const std::atomic<bool>* stop)
 {
+    if (isRemoteFolder(folder))
+        return readRemoteAnswers(folder, stop);
     AnswerLogRead result;
     const QFileInfo info(recordFilePath(folder, answerLogFileName()));
     if (!info.exists())

@@ -2,11 +2,11 @@
 #include "core/records/classrecords.h"
 
 #include "core/records/cp932.h"
+#include "core/records/davfile.h"
 #include "core/records/recordfileguard.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
-
-#include <QFileInfo>
+#include "core/records/remotefolder.h"
 
 namespace nibnib {
 
@@ -28,14 +28,26 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
     RecordFileGuard guard(path);
     if (guard.isBusy())
         return false;
-    if (QFileInfo::exists(path))
+    if (recordFileExists(path))
         return true;
     if (guard.holdsLockFile())
         return guard.write(contents);
-    return createRecordFile(path, contents) || QFileInfo::exists(path);
+    return createRecordFile(path, contents) || recordFileExists(path);
 }
 
 } // namespace
+
+Notice ClassRecords::noticeFor(Store result)
+{
+    switch (result) {
+    case Store::Busy:
+        return Notice::RecordBusy;
+    case Store::Unreachable:
+        return Notice::FolderUnreachable;
+    default:
+        return Notice::RecordNotSaved;
+    }
+}
 
 void ClassRecords::start(const QString& folder)
 {
@@ -109,13 +121,16 @@ QList<Notice> ClassRecords::load()
     m_loaded = false;
     const QString path = menuFilePath();
     const RecordFileBytes read = readRecordFile(path);
-    m_unreadable = read.status == ReadStatus::Unreadable;
+    // A server that cannot be reached says nothing of the file: the next load reads it again.
+    m_unreadable = read.status == ReadStatus::Unreadable && !read.unreachable;
     m_tooLarge = read.tooLarge;
     m_lastFile = MenuRecordFile{};
     m_names.clear();
     QList<Notice> notices;
     if (m_unreadable)
         notices.append(read.tooLarge ? Notice::RecordsTooLarge : Notice::RecordsUnreadable);
+    if (read.unreachable)
+        notices.append(Notice::FolderUnreachable);
     if (read.status == ReadStatus::Ok) {
         m_loaded = true;
         const MenuRecordFile file = parseMenuRecordFile(read.bytes);
@@ -176,10 +191,18 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     if (!guard.isHeld()) {
         Stored stored = keepHere(record, signingIn);
         if (stored.result != Store::Full)
-            stored.result = guard.isBusy() ? Store::Busy : Store::NotStored;
+            stored.result = guard.isBusy()            ? Store::Busy
+                            : isRemoteFolder(path) ? Store::Unreachable
+                                                   : Store::NotStored;
         return stored;
     }
     const RecordFileBytes read = guard.read();
+    if (read.status == ReadStatus::Unreadable && read.unreachable) {
+        Stored stored = keepHere(record, signingIn);
+        if (stored.result != Store::Full)
+            stored.result = Store::Unreachable;
+        return stored;
+    }
     // Without the lock file only a file that is there can be written (in place); a file gone
     // meanwhile keeps the record here.
     if (!guard.holdsLockFile() && read.status == ReadStatus::Missing)
@@ -248,7 +271,7 @@ SaveResult ClassRecords::save()
     if (m_toldNotSaved)
         return {};
     m_toldNotSaved = true;
-    return {false, stored.result == Store::Busy ? Notice::RecordBusy : Notice::RecordNotSaved};
+    return {false, noticeFor(stored.result)};
 }
 
 SaveResult ClassRecords::saveBestRun(qint16 run)
@@ -284,8 +307,11 @@ QList<Notice> ClassRecords::ensureFiles()
     bool usable = createIfAbsent(menuFilePath(), menuFile);
     QList<Notice> notices = load();
     usable = createIfAbsent(streakFilePath(), newStreakFile()) && usable;
-    if (!usable)
-        notices.append(Notice::FolderNotUsable);
+    // A server that did not answer is told as such, once.
+    if (!usable && !notices.contains(Notice::FolderUnreachable))
+        notices.append(isRemoteFolder(m_folder) && remoteFileState(menuFilePath()) == RemoteFileState::Unreachable
+                           ? Notice::FolderUnreachable
+                           : Notice::FolderNotUsable);
     m_loaded = true;
     return notices;
 }
@@ -336,9 +362,10 @@ SignInResult ClassRecords::signIn(const QString& typed)
             break;
         case Store::NotStored:
         case Store::Busy:
+        case Store::Unreachable:
             if (!stored.existed) {
                 m_toldNotSaved = true;
-                result.notice = stored.result == Store::Busy ? Notice::RecordBusy : Notice::RecordNotSaved;
+                result.notice = noticeFor(stored.result);
             }
             break;
         }

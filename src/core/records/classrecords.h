@@ -88,10 +88,13 @@ private:
     {
         Stored,
         NotStored,
-        Busy, // another program kept the file's lock all the while
+        Busy,        // another program kept the file's lock all the while
+        Unreachable, // the folder's server did not answer, or refused
         Unreadable,
         Full
     };
+    // What the pupil is told of a record that was not stored.
+    static Notice noticeFor(Store result);
     struct Stored
     {
         Store result = Store::NotStored;

@@ -1,5 +1,7 @@
 #include "core/records/recordfileguard.h"
 
+#include "core/records/remotefolder.h"
+
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,9 +18,25 @@ constexpr qint64 OsLockFirstPauseMs = 10;
 constexpr qint64 OsLockQuickerEveryMs = 100;
 } // namespace
 
-RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path), m_lockFile(path)
+RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path)
 {
-    if (m_lockFile.heldElsewhere())
+    if (isRemoteFolder(path)) {
+        m_remote = std::make_unique<RemoteFileLock>(path);
+        switch (m_remote->state()) {
+        case RemoteFileLock::State::Held:
+            m_state = State::Held;
+            break;
+        case RemoteFileLock::State::Busy:
+            m_state = State::Busy;
+            break;
+        case RemoteFileLock::State::Unreachable:
+            m_state = State::NoLock;
+            break;
+        }
+        return;
+    }
+    m_lockFile.emplace(path);
+    if (m_lockFile->heldElsewhere())
         return;
     // Taken inside the lock file's section too: a program in the same folder that could not
     // have the lock file (it may not remove a lock left behind by another account) holds only
@@ -36,7 +54,7 @@ RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path), m_lockFile
         // With the lock file, a missing file is made anew, and a file this account may replace
         // but not open for writing is replaced whole, as every program that may write the folder
         // takes the lock file. Without it, nothing guards a write.
-        m_state = m_lockFile.isLocked() ? State::Held : State::NoLock;
+        m_state = m_lockFile->isLocked() ? State::Held : State::NoLock;
         return;
     }
 }
@@ -75,8 +93,20 @@ RecordFileGuard::Hold RecordFileGuard::holdFile()
     }
 }
 
+RecordFileGuard::~RecordFileGuard() = default;
+
+bool RecordFileGuard::holdsLockFile() const
+{
+    // The server's lock lets a missing file be made under it, as the lock file does.
+    if (m_remote)
+        return m_remote->state() == RemoteFileLock::State::Held;
+    return m_lockFile && m_lockFile->isLocked();
+}
+
 RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
 {
+    if (m_remote)
+        return m_remote->read(maxBytes);
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))
         return readOpenRecordFile(file, maxBytes);
@@ -87,6 +117,8 @@ bool RecordFileGuard::write(const QByteArray& bytes)
 {
     if (m_state != State::Held)
         return false;
+    if (m_remote)
+        return m_remote->write(bytes);
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))
         return writeRecordFile(m_path, bytes, file);

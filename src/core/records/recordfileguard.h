@@ -4,10 +4,13 @@
 // takes both where it can, so that programs that may make the lock file and programs in a folder
 // that refuses them (or keeps a lock left behind that nobody may remove) still take turns.
 
+#include "core/records/davfile.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordfilelock.h"
 #include "core/records/recordfileoslock.h"
 
+#include <memory>
+#include <optional>
 #include <QString>
 
 namespace nibnib {
@@ -24,8 +27,10 @@ public:
                 // the file must not be written
     };
 
-    // Waits a short while for the locks another program holds.
+    // Waits a short while for the locks another program holds. A file in a folder on a WebDAV
+    // server is held with the server's write lock instead (davfile.h).
     explicit RecordFileGuard(const QString& path);
+    ~RecordFileGuard();
     RecordFileGuard(const RecordFileGuard&) = delete;
     RecordFileGuard& operator=(const RecordFileGuard&) = delete;
 
@@ -33,7 +38,7 @@ public:
     bool isHeld() const { return m_state == State::Held; }
     bool isBusy() const { return m_state == State::Busy; }
     // The lock file is held: a file that is missing may be made anew.
-    bool holdsLockFile() const { return m_lockFile.isLocked(); }
+    bool holdsLockFile() const;
 
     // The file's bytes as they are now (through the held file where there is one).
     RecordFileBytes read(qint64 maxBytes = RecordFileMaxBytes);
@@ -51,7 +56,8 @@ private:
     Hold holdFile();
 
     QString m_path;
-    RecordFileLock m_lockFile;
+    std::optional<RecordFileLock> m_lockFile;
+    std::unique_ptr<RemoteFileLock> m_remote;
     RecordFileOsLock m_osLock;
     bool m_osLocked = false;
     State m_state = State::Busy;

@@ -1,5 +1,7 @@
 #include "core/records/recordfileio.h"
+#include "core/records/davfile.h"
 #include "core/records/folderaccess.h"
+#include "core/records/remotefolder.h"
 #include "core/records/recordfileio_p.h"
 
 #include <algorithm>
@@ -84,6 +86,8 @@ bool atomicReplaceRefusing(const QString&, const QByteArray&)
 
 RecordFileBytes readRecordFile(const QString& path, qint64 maxBytes)
 {
+    if (isRemoteFolder(path))
+        return readRemoteFile(path, maxBytes);
     RecordFileBytes result;
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -122,6 +126,9 @@ RecordFileBytes readOpenRecordFile(QFile& file, qint64 maxBytes)
 
 bool writeRecordFile(const QString& path, const QByteArray& bytes)
 {
+    // A file on a server is written only under its lock (RecordFileGuard).
+    if (isRemoteFolder(path))
+        return false;
     if (!g_atomicReplace(path, bytes) && !writeInPlace(path, bytes))
         return false;
     // A new file gets this account's default access: the other accounts that may write the
@@ -140,6 +147,8 @@ bool writeRecordFile(const QString& path, const QByteArray& bytes, QFile& inPlac
 
 bool createRecordFile(const QString& path, const QByteArray& bytes)
 {
+    if (isRemoteFolder(path))
+        return createRemoteFile(path, bytes);
     // Written whole beside it first, then given its name, which a rename refuses to take from a
     // file made there meanwhile.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));

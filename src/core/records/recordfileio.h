@@ -28,6 +28,8 @@ struct RecordFileBytes
     QByteArray bytes;
     // Unreadable because the file is larger than the bound it was read with.
     bool tooLarge = false;
+    // Unreadable because the folder's server could not be reached or refused the reading.
+    bool unreachable = false;
 };
 
 // No record file of a class comes near this size (a hundred pupils take a few kilobytes).

@@ -1,5 +1,8 @@
 #include "core/records/recordpaths.h"
 
+#include "core/records/davfile.h"
+#include "core/records/remotefolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,8 +23,15 @@ QString answerLogFileName()
     return QStringLiteral("Nibnib-answers.csv");
 }
 
+QString answersFolderName()
+{
+    return QStringLiteral("answers");
+}
+
 QString recordFilePath(const QString& folder, const QString& fileName)
 {
+    if (isRemoteFolder(folder))
+        return remoteFilePath(folder, fileName);
     QString name = fileName;
     while (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
@@ -36,8 +46,17 @@ bool isVisibleFile(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;
+    if (isRemoteFolder(path))
+        return remoteFileState(path) == RemoteFileState::File;
     const QFileInfo info(path);
     return info.exists() && info.isFile() && !info.isHidden();
+}
+
+bool recordFileExists(const QString& path)
+{
+    if (isRemoteFolder(path))
+        return remoteFileState(path) == RemoteFileState::File;
+    return QFileInfo::exists(path);
 }
 
 } // namespace nibnib

@@ -12,13 +12,19 @@ QString menuFileName();
 QString streakFileName();
 // The answer log, beside the two record files.
 QString answerLogFileName();
+// In a folder on a server, the answers are files of their own, one per program run, in this folder
+// beside the record files (a server has no appending to a file).
+QString answersFolderName();
 
-// A file's path in the data folder, with the platform's separators. A separator before the file
+// A file's path in the data folder, with the platform's separators (a folder on a server: its
+// address joined with the name). A separator before the file
 // name is passed over, and a drive root kept as letter and colon ("C:") means the root itself.
 QString recordFilePath(const QString& folder, const QString& fileName);
 
 // True when the path names an existing ordinary file (not a folder, not hidden); false on any
 // failure of the look-up.
 bool isVisibleFile(const QString& path);
+// True when something stands at the path (a file in a folder on a server: when the server has it).
+bool recordFileExists(const QString& path);
 
 } // namespace nibnib
