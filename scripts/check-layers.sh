@@ -2,7 +2,8 @@
 # Checks that the program's includes follow its layers:
 #  - inside the core, a folder includes only folders below it (the order is LEVELS below, bottom first;
 #    folders on one level include each other neither);
-#  - the core includes nothing of widgets/, pictures/ or app/; widgets/ and pictures/ nothing of app/;
+#  - the core includes nothing of widgets/, pictures/, net/ or app/; widgets/ and pictures/ nothing
+#    of app/; net/ (the transports of data folders on a server) only the core, and pictures/ not it;
 #  - every include of the program's own headers names its layer from src/ ("core/quiz/quizboard.h").
 # Prints the arrows between the core's folders (with how many includes make each) and fails on a
 # wrong one. Run from anywhere: scripts/check-layers.sh
@@ -23,7 +24,7 @@ status=0
 declare -A arrows=()
 while IFS= read -r file; do
   rel=${file#src/}
-  layer=${rel%%/*}                       # core, widgets, pictures, app
+  layer=${rel%%/*}                       # core, widgets, pictures, net, app
   folder=${rel#*/}
   folder=${folder%%/*}                   # the folder inside the layer
   while IFS= read -r inc; do
@@ -37,7 +38,8 @@ while IFS= read -r file; do
       continue
     fi
     case "$layer:$to_layer" in
-      core:widgets | core:pictures | core:app | widgets:app | pictures:app | pictures:widgets)
+      core:widgets | core:pictures | core:net | core:app | widgets:app | pictures:app | pictures:widgets | \
+        pictures:net | net:widgets | net:pictures | net:app)
         echo "upward across layers: $file includes \"$inc\""
         status=1
         continue

@@ -3,7 +3,8 @@
 # apache2 with mod_dav), run as the current user until stopped: no system service, nothing in /etc.
 #
 #   scripts/web-serve.sh [--root DIR] [--records DIR] [--state DIR]
-#     --root     folder holding nibnib.html/.js/.wasm (default: build/web/ of this checkout)
+#     --root     folder holding nibnib.html/.js/.wasm (default: build/web/site/ of this checkout,
+#                which scripts/web-build.sh fills)
 #     --records  the class's records folder (default: <state>/records)
 #     --state    configuration, logs and pid file (default: ${XDG_STATE_HOME:-~/.local/state}/nibnib/web-$PORT)
 #   PORT=8080    the port on 127.0.0.1
@@ -13,7 +14,7 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 PORT=${PORT:-8080}
-ROOT=$HERE/build/web
+ROOT=$HERE/build/web/site
 STATE=${XDG_STATE_HOME:-$HOME/.local/state}/nibnib/web-$PORT
 RECORDS=
 while (($#)); do

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#ifdef Q_OS_WASM
+#include "widgets/shell/browsernameinput.h"
+#endif
+
 namespace nibnib {
 
 IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m_classroom(classroom)
@@ -98,6 +102,10 @@ IntroPage::IntroPage(Classroom& classroom, QWidget* parent) : QWidget(parent), m
     connect(m_signIn, &QPushButton::clicked, this,
             [this] { m_classroom.signIn(m_nameCombo->currentText()); });
     connect(&m_classroom, &Classroom::nameListChanged, this, &IntroPage::showNameList);
+#ifdef Q_OS_WASM
+    // In a browser the name is typed into the page's own text box over the line.
+    new BrowserNameInput(m_nameCombo);
+#endif
 }
 
 void IntroPage::fillFoods()

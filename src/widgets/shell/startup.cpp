@@ -13,6 +13,10 @@
 #include <QApplication>
 #include <QDir>
 
+#ifdef Q_OS_WASM
+#include "widgets/shell/browserpage.h"
+#endif
+
 namespace nibnib {
 namespace {
 
@@ -54,8 +58,13 @@ void prepareApplication(QApplication& app)
 Program startProgram()
 {
     Program program;
+#ifdef Q_OS_WASM
+    // In a browser, the largest size that fits the page: the splash shows at it too.
+    setZoomPercent(pageZoom());
+#else
     // The size the user last chose, where it fits the screen: the splash shows at it too.
     setZoomPercent(storedZoom());
+#endif
     // The splash, drawn at once.
     auto splash = std::make_unique<SplashWindow>();
     splash->show();
@@ -66,7 +75,12 @@ Program startProgram()
     program.classroom = std::make_unique<Classroom>();
     program.beeper = std::make_unique<ApplicationBeeper>();
     program.classroom->setBeeper(program.beeper.get());
+#ifdef Q_OS_WASM
+    // A page has no current folder: the class's records are in records/ beside it on its server.
+    skipOnFailure([&] { program.classroom->start(pageRecordsFolder()); });
+#else
     skipOnFailure([&] { program.classroom->start(QDir::currentPath()); });
+#endif
     skipOnFailure([&] { program.mainWindow = std::make_unique<MainWindow>(*program.classroom); });
     skipOnFailure([&] {
         if (program.mainWindow)
@@ -78,8 +92,13 @@ Program startProgram()
     });
 
     // The main window is shown; a failure here is not skipped.
+#ifdef Q_OS_WASM
+    if (program.mainWindow)
+        showInPage(*program.mainWindow, *program.classroom);
+#else
     if (program.mainWindow)
         program.mainWindow->show();
+#endif
     return program;
 }
 

@@ -22,8 +22,9 @@ struct Program
 // Application-wide settings that do not depend on the pupil: names, fonts.
 void prepareApplication(QApplication& app);
 
-// Shows the splash, starts the classroom (its data folder is the current folder), creates and
-// loads the main window, closes the splash and shows the main window. A step that fails is
+// Shows the splash, starts the classroom (its data folder is the current folder; in a browser the
+// folder records/ beside the page), creates and loads the main window, closes the splash and
+// shows the main window. A step that fails is
 // skipped, so that a pupil still gets as much of the program as could be made. Creates no file.
 Program startProgram();
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QtGlobal>
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 namespace nibnib {
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
 
 namespace {
 
@@ -75,6 +75,7 @@ void closeOnTerminationSignals(QObject* context, std::function<void()> close)
 
 #else
 
+// Windows, and a page in a browser: no such signals reach the program.
 void closeOnTerminationSignals(QObject*, std::function<void()>) {}
 
 #endif

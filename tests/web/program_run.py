@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The browser program (the web preset's site folder) in headless Chromium, served with a class's
+records folder by a private Apache:
+
+- the page starts the program, whose main window is drawn with the page's text box over the name box;
+- a larger page gets a larger zoom;
+- Japanese typed into that text box (DevTools' Input.insertText: headless Chromium has no input
+  method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
+  reaches the records folder on the server in CP932 through the browser's requests.
+
+Screenshots go to OUT (start.png, larger.png, signed-in.png).
+Usage: program_run.py SITE OUT"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from cdp import Chromium
+from davserver import apache
+
+site, out = sys.argv[1:3]
+os.makedirs(out, exist_ok=True)
+NAME = "山田花子"
+HEADER = "氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n".encode("cp932")
+RUNNING = "typeof qtLoader !== 'undefined' && qtLoader.status === 'Running'"
+INPUT = "document.getElementById('nibnib-name-input')"
+SHOWN = "(function(){ var i = %s; return !!i && i.style.display === 'block'; })()" % INPUT
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok or not detail else ": " + str(detail)))
+    if not ok:
+        failures.append(what)
+
+
+def input_box(page):
+    return page.evaluate("(function(){ var r = %s.getBoundingClientRect();"
+                         " return [r.left, r.top, r.width, r.height]; })()" % INPUT)
+
+
+def wait_file(path, wanted, timeout=30):
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < timeout:
+        if os.path.exists(path) and wanted in open(path, "rb").read():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+# The program files are copied: the server compresses them beside themselves.
+root = tempfile.mkdtemp(prefix="nibnib-site-")
+os.chmod(root, 0o755)
+for name in os.listdir(site):
+    src = os.path.join(site, name)
+    if os.path.isdir(src):
+        shutil.copytree(src, os.path.join(root, name))
+    elif not name.endswith((".gz", ".br")):
+        shutil.copy(src, root)
+os.environ.setdefault("BROTLI_QUALITY", "5")
+
+try:
+    with apache(root) as (port, records, state):
+        # A class's folder as a teacher set it up: both record files, nobody in them yet.
+        for name, data in (("Nibnib.ini", HEADER), ("Nibnib.dat", "氏名;得点\r\n;0\r\n".encode("cp932"))):
+            path = os.path.join(records, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            if os.geteuid() == 0:
+                shutil.chown(path, "www-data", "www-data")
+        with Chromium(1024, 768) as browser:
+            page = browser.open("http://127.0.0.1:%d/" % port)
+            try:
+                print("running after %.1f s" % page.wait_for(RUNNING, timeout=300))
+                page.wait_for(SHOWN, timeout=120)
+            except TimeoutError as e:
+                page.screenshot(os.path.join(out, "start.png"))
+                print("\n".join(page.console[-30:]))
+                raise SystemExit("FAIL the program did not come up: %s" % e)
+            time.sleep(1.0)
+            page.screenshot(os.path.join(out, "start.png"))
+            check("the page's title", page.evaluate("document.title") == "にぶにぶ")
+            box = input_box(page)
+            canvas = page.evaluate("(function(){ var r = document.getElementById('qtcanvas')"
+                                   ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+            check("the text box lies on the program's canvas",
+                  box[2] > 0 and box[3] > 0 and canvas[0] <= box[0] and box[0] + box[2] <= canvas[0] + canvas[2]
+                  and canvas[1] <= box[1] and box[1] + box[3] <= canvas[1] + canvas[3], (box, canvas))
+
+            # A larger page: the program takes the larger size that fits it.
+            page.call("Emulation.setDeviceMetricsOverride", width=1700, height=1000, deviceScaleFactor=1,
+                      mobile=False)
+            t0 = time.monotonic()
+            wider = box
+            while time.monotonic() - t0 < 30:
+                time.sleep(0.5)
+                if page.evaluate(SHOWN):
+                    wider = input_box(page)
+                    if wider[2] > box[2] * 1.1:
+                        break
+            check("a larger page shows the program larger (125% to 150%: the name box 1.2 times as wide)",
+                  abs(wider[2] / box[2] - 1.2) < 0.05, (box, wider))
+            time.sleep(1.0)
+            page.screenshot(os.path.join(out, "larger.png"))
+            page.call("Emulation.clearDeviceMetricsOverride")
+            t0 = time.monotonic()
+            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and input_box(page)[2] == box[2]):
+                time.sleep(0.5)
+            check("back to the first size", input_box(page) == box, (box, input_box(page)))
+            page.evaluate("%s.focus()" % INPUT)
+            page.call("Input.insertText", text=NAME)
+            check("the text box holds the name", page.evaluate("%s.value" % INPUT) == NAME)
+            for kind in ("keyDown", "keyUp"):
+                page.call("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter",
+                          windowsVirtualKeyCode=13, nativeVirtualKeyCode=13, text="\r" if kind == "keyDown" else "")
+            saved = wait_file(os.path.join(records, "Nibnib.ini"), NAME.encode("cp932") + b";")
+            check("Enter signs the pupil in: the name reaches Nibnib.ini on the server in CP932", saved,
+                  open(os.path.join(records, "Nibnib.ini"), "rb").read())
+            time.sleep(1.0)
+            page.screenshot(os.path.join(out, "signed-in.png"))
+
+            errors = [line for line in page.console if "exception" in line or "Error" in line]
+            check("no errors on the page's console", not errors, errors[:5])
+finally:
+    shutil.rmtree(root, ignore_errors=True)
+print("%d checks failed" % len(failures) if failures else "all checks passed")
+sys.exit(1 if failures else 0)
