@@ -2,6 +2,7 @@
 // for the answer without running an event loop (no other work of the program slips in between).
 #include "net/remotetransport.h"
 
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_ready.wait(lock, [this] { return m_context != nullptr; });
         QMetaObject::invokeMethod(
-            m_context, [this, request, promise] { start(request, promise); }, Qt::QueuedConnection);
+            m_context, [this, request, promise] { begin(request, promise); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -48,7 +49,7 @@ protected:
     }
 
 private:
-    void start(const RemoteRequest& request, const std::shared_ptr<std::promise<RemoteReply>>& promise)
+    void begin(const RemoteRequest& request, const std::shared_ptr<std::promise<RemoteReply>>& promise)
     {
         QNetworkRequest out{QUrl(request.url)};
         for (const auto& [name, value] : request.headers)
@@ -58,9 +59,17 @@ private:
         out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         out.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply* reply = request.body.isEmpty() && request.verb != "PUT"
-                                   ? m_manager->sendCustomRequest(out, request.verb)
-                                   : m_manager->sendCustomRequest(out, request.verb, request.body);
+        // HEAD and GET through their own calls: a HEAD sent as a custom verb would wait for a body
+        // that never comes.
+        QNetworkReply* reply = nullptr;
+        if (request.verb == "HEAD")
+            reply = m_manager->head(out);
+        else if (request.verb == "GET")
+            reply = m_manager->get(out);
+        else if (request.body.isEmpty() && request.verb != "PUT")
+            reply = m_manager->sendCustomRequest(out, request.verb);
+        else
+            reply = m_manager->sendCustomRequest(out, request.verb, request.body);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
             RemoteReply answer;
             answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

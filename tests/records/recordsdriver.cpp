@@ -13,12 +13,14 @@
 //   records_driver forever <folder> <name>         saves runs 1 and 2 in turn until killed;
 //                                                  prints "ready" once signed in and
 //                                                  "saved" after each save
+//   (a folder may be a WebDAV address, http://…/records/)
 //   records_driver hold <folder> <file>            holds the file's locks as a save does,
 //                                                  prints "held" (or "not held") and keeps them
 //                                                  until its input closes
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "core/classroom/classroom.h"
 #include "core/records/recordfileguard.h"
+#include "net/remotetransport.h"
 #include "tests/support/classroomprobe.h"
 
 #include <cstdio>
@@ -33,6 +35,9 @@ using namespace nibnib;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The folder may be on a WebDAV server.
+    const std::unique_ptr<RemoteTransport> transport = makeRemoteTransport();
+    installRemoteTransport(transport.get());
     const QStringList args = app.arguments();
     if (args.size() < 4)
         return 64;

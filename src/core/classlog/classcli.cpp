@@ -4,6 +4,7 @@
 #include "core/classlog/answerlogreader.h"
 #include "core/classlog/classtable.h"
 #include "core/classlog/mistakes.h"
+#include "core/records/remotefolder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,8 @@ int fail(QIODevice& err, const QString& message)
 
 QString shown(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    // An address on a server stays as it was given.
+    return isRemoteFolder(path) ? path : QDir::toNativeSeparators(path);
 }
 
 QString cannotWrite()
@@ -75,9 +77,10 @@ int classCsv(const QString& folder, QIODevice& out, QIODevice& err)
 
 int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
 {
-    if (!QFileInfo(folder).isDir())
+    if (!recordFolderExists(folder))
         return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(folder)));
-    const QString path = shown(recordFilePath(folder, answerLogFileName()));
+    const QString path =
+        shown(recordFilePath(folder, isRemoteFolder(folder) ? answersFolderName() : answerLogFileName()));
     const AnswerLogRead read = readAnswerLog(folder);
     switch (read.status) {
     case AnswerLogStatus::Missing:

@@ -49,7 +49,7 @@ QList<PupilSummary> classTable(const QByteArray& menuFileBytes, const QByteArray
 ClassTableRead readClassTable(const QString& folder)
 {
     ClassTableRead result;
-    if (!QFileInfo(folder).isDir()) {
+    if (!recordFolderExists(folder)) {
         result.status = ClassTableStatus::FolderMissing;
         result.path = folder;
         return result;

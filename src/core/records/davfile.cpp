@@ -68,7 +68,9 @@ QString remoteFilePath(const QString& folder, const QString& fileName)
     while (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
-    return folder.endsWith(QLatin1Char('/')) ? folder + encoded : folder + QLatin1Char('/') + encoded;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + encoded;
+    return folder + QLatin1Char('/') + encoded;
 }
 
 RecordFileBytes readRemoteFile(const QString& url, qint64 maxBytes, QByteArray* etag)
@@ -219,12 +221,12 @@ bool RemoteFileLock::write(const QByteArray& bytes)
         return false;
     QList<QPair<QByteArray, QByteArray>> headers;
     if (m_etag.isEmpty()) {
-        headers.append({"If", "(" + m_token + ")"});
-        headers.append({"If-None-Match", "*"});
+        headers.append(qMakePair(QByteArray("If"), "(" + m_token + ")"));
+        headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     } else {
-        headers.append({"If", "(" + m_token + " [" + m_etag + "])"});
+        headers.append(qMakePair(QByteArray("If"), "(" + m_token + " [" + m_etag + "])"));
     }
-    headers.append({"Content-Type", "text/plain; charset=shift_jis"});
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=shift_jis")));
     return isSuccess(send("PUT", m_url, headers, bytes).status);
 }
 

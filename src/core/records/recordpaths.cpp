@@ -52,6 +52,13 @@ bool isVisibleFile(const QString& path)
     return info.exists() && info.isFile() && !info.isHidden();
 }
 
+bool recordFolderExists(const QString& folder)
+{
+    if (isRemoteFolder(folder))
+        return listRemoteFolder(folder, nullptr) == RemoteListing::Ok;
+    return QFileInfo(folder).isDir();
+}
+
 bool recordFileExists(const QString& path)
 {
     if (isRemoteFolder(path))

@@ -24,6 +24,8 @@ QString recordFilePath(const QString& folder, const QString& fileName);
 // True when the path names an existing ordinary file (not a folder, not hidden); false on any
 // failure of the look-up.
 bool isVisibleFile(const QString& path);
+// True when the data folder is there to be read: a folder, or a folder on a server that lists it.
+bool recordFolderExists(const QString& folder);
 // True when something stands at the path (a file in a folder on a server: when the server has it).
 bool recordFileExists(const QString& path);
 

@@ -1,0 +1,242 @@
+// The class's records in a folder on a WebDAV server (Apache httpd with mod_dav, started here by
+// scripts/web-serve.sh on a free port): the same bytes as in a folder on disk, every row kept when
+// a class saves at once, the answers in files of their own, and a server that does not answer told
+// as such with nothing claimed saved.
+#include "core/classlog/answerlog.h"
+#include "core/classlog/answerlogreader.h"
+#include "core/classlog/classtable.h"
+#include "core/classroom/classroom.h"
+#include "core/records/cp932.h"
+#include "core/records/davfile.h"
+#include "core/records/recordpaths.h"
+#include "core/records/remotefolder.h"
+#include "net/remotetransport.h"
+#include "tests/support/classroomprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nibnib;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+struct Heard
+{
+    QList<Notice> notices;
+};
+
+// A pupil's first visit: the folder made ready, a sign-in, a best run saved and the champion
+// recorded, as the program does them.
+Heard visit(const QString& folder, const QString& name, qint16 run)
+{
+    Classroom classroom;
+    Heard heard;
+    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom,
+                     [&](Notice notice) { heard.notices.append(notice); });
+    classroom.start(folder);
+    classroom.ensureRecordFiles();
+    classroom.signIn(name);
+    if (classroom.pupilRow()) {
+        test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), run);
+        test::ClassroomProbe::run(classroom).best = run;
+        classroom.saveRecords();
+        classroom.recordChampionIfBeaten(QuizLevel::Advanced);
+    }
+    return heard;
+}
+
+} // namespace
+
+class DavRecordsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void recordFilesHoldTheBytesOfAFolderOnDisk();
+    void aClassSavingAtOnceKeepsEveryRow();
+    void answersGoIntoAFileOfTheRunsOwn();
+    void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
+
+private:
+    QTemporaryDir m_state;
+    QProcess m_server;
+    QString m_url;
+    QString m_records;
+    std::unique_ptr<RemoteTransport> m_transport;
+};
+
+void DavRecordsTest::initTestCase()
+{
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/sbin/apache2")),
+             "Apache httpd is missing: scripts/setup-debian.sh installs it");
+    QVERIFY(m_state.isValid());
+    // Apache's workers (www-data, when the tests run as root) must reach the records folder.
+    QVERIFY(QFile::setPermissions(m_state.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const int port = freePort();
+    QVERIFY(port > 0);
+    m_records = m_state.filePath(QStringLiteral("records"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PORT"), QString::number(port));
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(QStringLiteral(NIBNIB_SOURCE_DIR "/scripts/web-serve.sh"),
+                   {QStringLiteral("--root"), m_state.filePath(QStringLiteral("site")), QStringLiteral("--records"),
+                    m_records, QStringLiteral("--state"), m_state.filePath(QStringLiteral("server"))});
+    QVERIFY(m_server.waitForStarted());
+    m_transport = makeRemoteTransport();
+    QVERIFY(m_transport);
+    installRemoteTransport(m_transport.get());
+    m_url = QStringLiteral("http://127.0.0.1:%1/records/").arg(port);
+    // Up once the records folder lists.
+    QTRY_VERIFY_WITH_TIMEOUT(recordFolderExists(m_url) || m_server.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(m_server.state() == QProcess::Running, "the server did not start");
+}
+
+void DavRecordsTest::cleanupTestCase()
+{
+    installRemoteTransport(nullptr);
+    m_transport.reset();
+    m_server.terminate();
+    m_server.waitForFinished(10000);
+}
+
+void DavRecordsTest::init()
+{
+    QDir records(m_records);
+    for (const QString& name : records.entryList(QDir::Files | QDir::NoDotAndDotDot))
+        QVERIFY(records.remove(name));
+    QVERIFY(QDir(records.filePath(QStringLiteral("answers"))).removeRecursively());
+}
+
+void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
+{
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    const QString names[] = {QStringLiteral("やまだ はなこ"), QStringLiteral("髙橋 ①"), QStringLiteral("ｽｽﾞｷ")};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(visit(disk.path(), names[i], qint16(3 + i)).notices.isEmpty());
+        const Heard heard = visit(m_url, names[i], qint16(3 + i));
+        QVERIFY2(heard.notices.isEmpty(), qPrintable(QString::number(int(heard.notices.value(0)))));
+    }
+    for (const QString& file : {menuFileName(), streakFileName()}) {
+        const QByteArray onDisk = fileBytes(QDir(disk.path()).filePath(file));
+        // Every pupil on disk, and the last, with the longest run, the champion.
+        QVERIFY(onDisk.contains(encodeCp932(file == menuFileName() ? names[1] : names[2] + QStringLiteral("; 5"))));
+        QCOMPARE(fileBytes(QDir(m_records).filePath(file)), onDisk);
+    }
+    // Read back through the server as the teacher's window and the command line read it.
+    const ClassTableRead table = readClassTable(m_url);
+    QCOMPARE(table.status, ClassTableStatus::Ok);
+    QCOMPARE(table.pupils.size(), 3);
+    QCOMPARE(table.pupils.at(1).name, names[1]);
+    QVERIFY(table.pupils.at(2).champion);
+}
+
+void DavRecordsTest::aClassSavingAtOnceKeepsEveryRow()
+{
+    // Made first, as the teacher's OK in the folder dialog does; then every PC signs in and saves
+    // at the same moment, three times each.
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    constexpr int Pupils = 12;
+    const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500;
+    std::vector<std::unique_ptr<QProcess>> pcs;
+    for (int i = 0; i < Pupils; ++i) {
+        auto pc = std::make_unique<QProcess>();
+        pc->setProcessChannelMode(QProcess::ForwardedChannels);
+        pc->start(QStringLiteral(RECORDS_DRIVER),
+                  {QStringLiteral("saves"), m_url, QStringLiteral("せいと%1").arg(i + 1), QStringLiteral("3"),
+                   QString::number(at)});
+        pcs.push_back(std::move(pc));
+    }
+    for (auto& pc : pcs) {
+        QVERIFY(pc->waitForFinished(60000));
+        QCOMPARE(pc->exitCode(), 0);
+    }
+    const ClassTableRead table = readClassTable(m_url);
+    QCOMPARE(table.status, ClassTableStatus::Ok);
+    QCOMPARE(table.pupils.size(), Pupils + 1);
+    for (int i = 0; i < Pupils; ++i) {
+        const auto pupil = std::find_if(table.pupils.begin(), table.pupils.end(), [&](const PupilSummary& p) {
+            return p.name == QStringLiteral("せいと%1").arg(i + 1);
+        });
+        QVERIFY(pupil != table.pupils.end());
+        QCOMPARE(pupil->bestRun, 3);
+    }
+}
+
+void DavRecordsTest::answersGoIntoAFileOfTheRunsOwn()
+{
+    const QDateTime time = QDateTime::currentDateTime();
+    const QStringList captions = targetCaptions(QuizLevel::Novice);
+    auto answer = [&](const QString& name, int seconds) {
+        return Answer{time.addSecs(seconds), name, QuizLevel::Novice, QStringLiteral("しめじ"), captions.at(0),
+                      captions.at(0)};
+    };
+    AnswerLog first;
+    AnswerLog second;
+    QVERIFY(first.add(m_url, answer(QStringLiteral("あ"), 0)));
+    QVERIFY(first.flush());
+    QVERIFY(second.add(m_url, answer(QStringLiteral("い"), 1)));
+    QVERIFY(second.flush());
+    QVERIFY(first.add(m_url, answer(QStringLiteral("あ"), 2)));
+    QVERIFY(first.flush());
+    const QStringList files = QDir(QDir(m_records).filePath(QStringLiteral("answers")))
+                                  .entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    // Each run's file is a whole log of its own: the header once, then its answers.
+    QByteArray expected = answerLogHeader() + answerLogLine(answer(QStringLiteral("あ"), 0)) +
+                          answerLogLine(answer(QStringLiteral("あ"), 2));
+    const QByteArray a = fileBytes(QDir(m_records).filePath(QStringLiteral("answers/") + files.at(0)));
+    const QByteArray b = fileBytes(QDir(m_records).filePath(QStringLiteral("answers/") + files.at(1)));
+    QVERIFY(a == expected || b == expected);
+    const AnswerLogRead read = readAnswerLog(m_url);
+    QCOMPARE(read.status, AnswerLogStatus::Ok);
+    QCOMPARE(qsizetype(read.data.answers.size()), 3);
+    QCOMPARE(read.data.skippedLines, 0);
+}
+
+void DavRecordsTest::aServerThatDoesNotAnswerIsToldAndNothingIsClaimed()
+{
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1/records/").arg(freePort());
+    Classroom classroom;
+    QList<Notice> notices;
+    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom,
+                     [&](Notice notice) { notices.append(notice); });
+    classroom.start(nowhere);
+    classroom.ensureRecordFiles();
+    QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
+    QVERIFY(!classroom.recordsKept());
+    QCOMPARE(readClassTable(nowhere).status, ClassTableStatus::FolderMissing);
+    QCOMPARE(readAnswerLog(nowhere).status, AnswerLogStatus::Unreadable);
+    AnswerLog log;
+    const QStringList captions = targetCaptions(QuizLevel::Novice);
+    QVERIFY(log.add(nowhere, Answer{QDateTime::currentDateTime(), QStringLiteral("あ"), QuizLevel::Novice,
+                                    QStringLiteral("しめじ"), captions.at(0), captions.at(0)}));
+    QVERIFY(!log.flush());
+    QCOMPARE(log.pendingCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(DavRecordsTest)
+#include "davrecordstest.moc"
