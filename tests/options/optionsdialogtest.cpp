@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -371,6 +372,53 @@ private Q_SLOTS:
 
     // OK without touching the lists keeps the data folder and its pupils; the previous pupil's
     // pages close until the next sign-in.
+    // A folder on a WebDAV server, typed into the address box: OK takes an http or https address
+    // (made whole with its "/"), refuses anything else with a kind line and stays open; a password
+    // typed into the address is never shown.
+    void serverAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder"); // the data folder after OK; empty: refused
+        QTest::addColumn<QString>("shown");  // the chosen-folder line while typed
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:9/records")
+                              << QStringLiteral("http://127.0.0.1:9/records/")
+                              << QStringLiteral("ファイルの場所：http://127.0.0.1:9/records");
+        QTest::newRow("password") << QStringLiteral(" https://kumi:himitsu@127.0.0.1:9/nibnib/records/ ")
+                                  << QStringLiteral("https://kumi:himitsu@127.0.0.1:9/nibnib/records/")
+                                  << QStringLiteral(
+                                         "ファイルの場所：https://kumi@127.0.0.1:9/nibnib/records/");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/records/") << QString()
+                             << QStringLiteral("ファイルの場所：ftp://127.0.0.1/records/");
+        QTest::newRow("no host") << QStringLiteral("http:///records/") << QString()
+                                 << QStringLiteral("ファイルの場所：http:///records/");
+    }
+    void serverAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        QTemporaryDir root;
+        const Volumes volumes({fakeVolume(root.path())});
+        auto app = startApp(root.path());
+        bool stayedOpen = false;
+        const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
+            auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("NibnibOptionServerAddress"));
+            QVERIFY(address);
+            address->setFocus();
+            QTest::keyClicks(address, typed);
+            QCOMPARE(chosenLabel(dialog), shown.trimmed());
+            pressButton(dialog, "cmdOK");
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                QCOMPARE(chosenLabel(dialog),
+                         QStringLiteral("サーバーのフォルダーのアドレスが正しくありません。\n"
+                                        "http:// か https:// ではじまるアドレスを入れてください。"));
+        });
+        QVERIFY(seen);
+        QCOMPARE(stayedOpen, folder.isEmpty());
+        QCOMPARE(app->classroom->dataFolder(), folder.isEmpty() ? root.path() : folder);
+    }
+
     void okWithoutChangesKeepsTheFolder()
     {
         QTemporaryDir root;

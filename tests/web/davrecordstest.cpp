@@ -102,8 +102,9 @@ void DavRecordsTest::initTestCase()
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral(NIBNIB_SOURCE_DIR "/scripts/web-serve.sh"),
-                   {QStringLiteral("--root"), m_state.filePath(QStringLiteral("site")), QStringLiteral("--records"),
-                    m_records, QStringLiteral("--state"), m_state.filePath(QStringLiteral("server"))});
+                   {QStringLiteral("--root"), m_state.filePath(QStringLiteral("site")),
+                    QStringLiteral("--records"), m_records, QStringLiteral("--state"),
+                    m_state.filePath(QStringLiteral("server"))});
     QVERIFY(m_server.waitForStarted());
     m_transport = makeRemoteTransport();
     QVERIFY(m_transport);
@@ -134,7 +135,8 @@ void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
 {
     QTemporaryDir disk;
     QVERIFY(disk.isValid());
-    const QString names[] = {QStringLiteral("やまだ はなこ"), QStringLiteral("髙橋 ①"), QStringLiteral("ｽｽﾞｷ")};
+    const QString names[] = {QStringLiteral("やまだ はなこ"), QStringLiteral("髙橋 ①"),
+                             QStringLiteral("ｽｽﾞｷ")};
     for (int i = 0; i < 3; ++i) {
         QVERIFY(visit(disk.path(), names[i], qint16(3 + i)).notices.isEmpty());
         const Heard heard = visit(m_url, names[i], qint16(3 + i));
@@ -143,7 +145,8 @@ void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
     for (const QString& file : {menuFileName(), streakFileName()}) {
         const QByteArray onDisk = fileBytes(QDir(disk.path()).filePath(file));
         // Every pupil on disk, and the last, with the longest run, the champion.
-        QVERIFY(onDisk.contains(encodeCp932(file == menuFileName() ? names[1] : names[2] + QStringLiteral("; 5"))));
+        QVERIFY(onDisk.contains(
+            encodeCp932(file == menuFileName() ? names[1] : names[2] + QStringLiteral("; 5"))));
         QCOMPARE(fileBytes(QDir(m_records).filePath(file)), onDisk);
     }
     // Read back through the server as the teacher's window and the command line read it.
@@ -191,8 +194,8 @@ void DavRecordsTest::answersGoIntoAFileOfTheRunsOwn()
     const QDateTime time = QDateTime::currentDateTime();
     const QStringList captions = targetCaptions(QuizLevel::Novice);
     auto answer = [&](const QString& name, int seconds) {
-        return Answer{time.addSecs(seconds), name, QuizLevel::Novice, QStringLiteral("しめじ"), captions.at(0),
-                      captions.at(0)};
+        return Answer{time.addSecs(seconds),    name,           QuizLevel::Novice,
+                      QStringLiteral("しめじ"), captions.at(0), captions.at(0)};
     };
     AnswerLog first;
     AnswerLog second;
@@ -202,8 +205,8 @@ void DavRecordsTest::answersGoIntoAFileOfTheRunsOwn()
     QVERIFY(second.flush());
     QVERIFY(first.add(m_url, answer(QStringLiteral("あ"), 2)));
     QVERIFY(first.flush());
-    const QStringList files = QDir(QDir(m_records).filePath(QStringLiteral("answers")))
-                                  .entryList(QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(QDir(m_records).filePath(QStringLiteral("answers"))).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 2);
     // Each run's file is a whole log of its own: the header once, then its answers.
     QByteArray expected = answerLogHeader() + answerLogLine(answer(QStringLiteral("あ"), 0)) +

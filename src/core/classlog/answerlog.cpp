@@ -151,9 +151,10 @@ bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers
         if (!makeRemoteFolder(answers))
             return false;
         // The run's start and a random part: two tablets that start in one second never share it.
-        const QString name = QStringLiteral("%1-%2.csv")
-                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1-%2.csv")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
         m_runFiles.append({folder, remoteFilePath(answers, name), answerLogHeader()});
         run = m_runFiles.end() - 1;
     }
@@ -169,8 +170,8 @@ bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers
 bool AnswerLog::flush()
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        const bool written =
-            isRemoteFolder(it->folder) ? appendRemote(it->folder, it->answers) : append(it->folder, it->answers);
+        const bool written = isRemoteFolder(it->folder) ? appendRemote(it->folder, it->answers)
+                                                        : append(it->folder, it->answers);
         if (written)
             it = m_pending.erase(it);
         else

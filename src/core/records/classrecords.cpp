@@ -191,7 +191,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     if (!guard.isHeld()) {
         Stored stored = keepHere(record, signingIn);
         if (stored.result != Store::Full)
-            stored.result = guard.isBusy()            ? Store::Busy
+            stored.result = guard.isBusy()         ? Store::Busy
                             : isRemoteFolder(path) ? Store::Unreachable
                                                    : Store::NotStored;
         return stored;
@@ -309,7 +309,8 @@ QList<Notice> ClassRecords::ensureFiles()
     usable = createIfAbsent(streakFilePath(), newStreakFile()) && usable;
     // A server that did not answer is told as such, once.
     if (!usable && !notices.contains(Notice::FolderUnreachable))
-        notices.append(isRemoteFolder(m_folder) && remoteFileState(menuFilePath()) == RemoteFileState::Unreachable
+        notices.append(isRemoteFolder(m_folder) &&
+                               remoteFileState(menuFilePath()) == RemoteFileState::Unreachable
                            ? Notice::FolderUnreachable
                            : Notice::FolderNotUsable);
     m_loaded = true;

@@ -30,8 +30,8 @@ bool isUnreachable(int status)
     return status == 0 || status == 401 || status == 403 || status >= 500;
 }
 
-RemoteReply send(const QByteArray& verb, const QString& url, QList<QPair<QByteArray, QByteArray>> headers = {},
-                 const QByteArray& body = {})
+RemoteReply send(const QByteArray& verb, const QString& url,
+                 QList<QPair<QByteArray, QByteArray>> headers = {}, const QByteArray& body = {})
 {
     RemoteRequest request;
     request.verb = verb;
@@ -135,8 +135,9 @@ bool makeRemoteFolder(const QString& url)
 RemoteListing listRemoteFolder(const QString& url, QStringList* files)
 {
     const QString folder = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
-    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                   "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/></D:prop></D:propfind>";
+    static const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/></D:prop></D:propfind>";
     const RemoteReply reply =
         send("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
     if (reply.status == 404)
@@ -146,9 +147,9 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
     if (!files)
         return RemoteListing::Ok;
     // Each response: its href, and a collection among its properties when it is a folder.
-    static const QRegularExpression response(QStringLiteral(
-        "<(?:[A-Za-z0-9_-]+:)?response[\\s>].*?</(?:[A-Za-z0-9_-]+:)?response>"),
-                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression response(
+        QStringLiteral("<(?:[A-Za-z0-9_-]+:)?response[\\s>].*?</(?:[A-Za-z0-9_-]+:)?response>"),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression href(QStringLiteral("<(?:[A-Za-z0-9_-]+:)?href[^>]*>\\s*([^<]+?)\\s*<"));
     static const QRegularExpression collection(QStringLiteral("<(?:[A-Za-z0-9_-]+:)?collection\\s*/?>"));
     const QUrl base(folder);
@@ -159,10 +160,12 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
         const QRegularExpressionMatch ref = href.match(one);
         if (!ref.hasMatch() || collection.match(one).hasMatch())
             continue;
-        const QUrl file = base.resolved(QUrl(ref.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"))));
+        const QUrl file =
+            base.resolved(QUrl(ref.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"))));
         // Only the folder's own files: a server may not list anything else, but a reply is input.
         if (file.host() != base.host() || file.port() != base.port() ||
-            !file.path().startsWith(base.path()) || file.path().mid(base.path().size()).contains(QLatin1Char('/')))
+            !file.path().startsWith(base.path()) ||
+            file.path().mid(base.path().size()).contains(QLatin1Char('/')))
             continue;
         found.append(file.toString(QUrl::FullyEncoded));
     }
@@ -173,16 +176,18 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
 
 RemoteFileLock::RemoteFileLock(const QString& url) : m_url(url)
 {
-    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                   "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
-                                   "<D:locktype><D:write/></D:locktype><D:owner>nibnib</D:owner></D:lockinfo>";
+    static const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
+        "<D:locktype><D:write/></D:locktype><D:owner>nibnib</D:owner></D:lockinfo>";
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const RemoteReply reply = send(
-            "LOCK", url,
-            {{"Timeout", LockTimeout.toByteArray()}, {"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}},
-            body);
+        const RemoteReply reply = send("LOCK", url,
+                                       {{"Timeout", LockTimeout.toByteArray()},
+                                        {"Depth", "0"},
+                                        {"Content-Type", "application/xml; charset=utf-8"}},
+                                       body);
         if (reply.status == 200 || reply.status == 201) {
             m_token = lockTokenOf(reply);
             m_state = m_token.isEmpty() ? State::Unreachable : State::Held;

@@ -1,8 +1,8 @@
 #include "core/records/recordfileio.h"
 #include "core/records/davfile.h"
 #include "core/records/folderaccess.h"
-#include "core/records/remotefolder.h"
 #include "core/records/recordfileio_p.h"
+#include "core/records/remotefolder.h"
 
 #include <algorithm>
 #include <QFile>

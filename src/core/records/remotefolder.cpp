@@ -10,7 +10,8 @@ std::atomic<RemoteTransport*> installedTransport{nullptr};
 
 bool isRemoteFolder(QStringView folder)
 {
-    return folder.startsWith(u"http://", Qt::CaseInsensitive) || folder.startsWith(u"https://", Qt::CaseInsensitive);
+    return folder.startsWith(u"http://", Qt::CaseInsensitive) ||
+           folder.startsWith(u"https://", Qt::CaseInsensitive);
 }
 
 void installRemoteTransport(RemoteTransport* transport)

@@ -1,8 +1,10 @@
 #include "widgets/options/optionsdialog.h"
 
 #include "core/classroom/classroom.h"
+#include "core/records/remotefolder.h"
 #include "widgets/shell/uiutil.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -10,10 +12,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
+#include <QUrl>
 
 namespace nibnib {
 namespace {
@@ -26,6 +30,29 @@ constexpr char16_t DirLabel[] = u"Path";
 constexpr char16_t ChosenFolderLabel[] = u"ファイルの場所：";
 constexpr char16_t OkCaption[] = u"OK";
 constexpr char16_t CancelCaption[] = u"ｷｬﾝｾﾙ";
+constexpr char16_t AddressPlaceholder[] = u"サーバーのフォルダー（http://…/records/）";
+constexpr char16_t AddressRefused[] = u"サーバーのフォルダーのアドレスが正しくありません。\n"
+                                      u"http:// か https:// ではじまるアドレスを入れてください。";
+
+// The address as the dialog shows it: never a password written into it.
+QString shownAddress(const QString& address)
+{
+    return QUrl(address).toDisplayString(QUrl::RemovePassword);
+}
+
+// A folder's address as the teacher typed it, made whole (a "/" at its end); empty when it is
+// not an http or https address of a server.
+QString folderAddress(const QString& typed)
+{
+    const QUrl url(typed.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || !isRemoteFolder(url.toString()) || url.host().isEmpty() || url.hasQuery() ||
+        url.hasFragment())
+        return {};
+    QString address = url.toString(QUrl::FullyEncoded);
+    if (!address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    return address;
+}
 
 OptionsDialog::VolumeSource& volumeSource()
 {
@@ -106,6 +133,12 @@ OptionsDialog::OptionsDialog(Classroom& classroom, QWidget* parent)
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    m_address =
+        place(new QLineEdit(this), QStringLiteral("NibnibOptionServerAddress"), {120, 4440, 3240, 375});
+    m_address->setPlaceholderText(text(AddressPlaceholder));
+    m_address->setAccessibleName(text(AddressPlaceholder));
+    connect(m_address, &QLineEdit::textEdited, this, &OptionsDialog::addressEdited);
+
     auto* ok =
         place(new QPushButton(text(OkCaption), this), QStringLiteral("cmdOK"), {3480, 4440, 1095, 375});
     auto* cancel = place(new QPushButton(text(CancelCaption), this), QStringLiteral("cmdCancel"),
@@ -133,7 +166,7 @@ void OptionsDialog::fillDriveList()
 {
     // The volume that holds the data folder now (the current folder while none is set) is
     // always offered, so the dialog can show it.
-    const QString dataDirectory = m_classroom.dataFolder();
+    const QString dataDirectory = localDataFolder();
     const QStorageInfo holder(dataDirectory.isEmpty() ? QDir::currentPath() : dataDirectory);
     m_volumes = DataFolder::driveVolumes(mountedVolumes(), toVolume(holder));
     const QSignalBlocker blocker(m_drive);
@@ -156,12 +189,13 @@ QString OptionsDialog::rootForFolder(const QString& path) const
 void OptionsDialog::showDataFolder()
 {
     const Classroom& classroom = m_classroom;
-    m_chosenFolder = DataFolder::chosenFolder(classroom.dataFolder());
+    const QString dataFolder = localDataFolder();
+    m_chosenFolder = DataFolder::chosenFolder(dataFolder);
 
     // Until a teacher has chosen a drive or a folder, the lists show the data folder and nothing
     // is chosen (the data folder starts as the program's current folder).
-    showDrive(m_drive->findData(DataFolder::volumeRootFor(m_volumes, classroom.dataFolder())));
-    showFolder(classroom.dataFolder());
+    showDrive(m_drive->findData(DataFolder::volumeRootFor(m_volumes, dataFolder)));
+    showFolder(dataFolder);
 
     // The drive chosen last time is chosen again, and the folder list goes back to the data
     // folder (a teacher who cancelled a change of drive sees where the records are).
@@ -171,9 +205,26 @@ void OptionsDialog::showDataFolder()
             showDrive(remembered);
             driveChosen();
         }
-        if (showFolder(classroom.dataFolder()))
+        if (showFolder(dataFolder))
             folderChosen();
     }
+    if (isRemoteFolder(classroom.dataFolder())) {
+        m_address->setText(shownAddress(classroom.dataFolder()));
+        m_chosenFolder = classroom.dataFolder();
+    }
+    showChosenFolder();
+}
+
+QString OptionsDialog::localDataFolder() const
+{
+    const QString folder = m_classroom.dataFolder();
+    return isRemoteFolder(folder) ? QDir::currentPath() : folder;
+}
+
+void OptionsDialog::addressEdited(const QString& text)
+{
+    // An address chooses the server's folder; an empty box gives the lists' folder back.
+    m_chosenFolder = text.trimmed().isEmpty() ? m_folderListPath : text.trimmed();
     showChosenFolder();
 }
 
@@ -257,11 +308,29 @@ void OptionsDialog::folderChosen()
 
 void OptionsDialog::showChosenFolder()
 {
-    m_label->setText(text(ChosenFolderLabel) + QDir::toNativeSeparators(m_chosenFolder));
+    m_label->setText(text(ChosenFolderLabel) + (isRemoteFolder(m_chosenFolder)
+                                                    ? shownAddress(m_chosenFolder)
+                                                    : QDir::toNativeSeparators(m_chosenFolder)));
 }
 
 void OptionsDialog::useChosenFolder()
 {
+    if (!m_address->text().trimmed().isEmpty()) {
+        // The address as shown hides a password typed into it: the one the teacher typed is kept.
+        const QString typed = m_address->text().trimmed() == shownAddress(m_classroom.dataFolder())
+                                  ? m_classroom.dataFolder()
+                                  : m_address->text();
+        const QString address = folderAddress(typed);
+        if (address.isEmpty()) {
+            m_label->setText(text(AddressRefused));
+            m_address->setFocus();
+            QApplication::beep();
+            return;
+        }
+        m_classroom.chooseFolder(address);
+        accept();
+        return;
+    }
     m_classroom.chooseFolder(m_chosenFolder);
     accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// frmOptions: the data folder dialog. A teacher chooses a volume ("drive") and a folder on it;
-// OK makes that folder the data folder, Cancel (or the close box) changes nothing but the drive
+// frmOptions: the data folder dialog. A teacher chooses a volume ("drive") and a folder on it, or
+// types the address of a folder on a WebDAV server (the class's records that pupils' browsers
+// keep); OK makes that folder the data folder, Cancel (or the close box) changes nothing but the drive
 // remembered for the next opening.
 
 #include "core/options/datafolder.h"
@@ -14,6 +15,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QTreeView;
 
 namespace nibnib {
@@ -40,6 +42,7 @@ private:
     void driveChosen();
     void folderChosen();
     void useChosenFolder();
+    void addressEdited(const QString& text);
 
     // The lists as the dialog opens: the data folder, then the drive and folder the teacher
     // chose last time the dialog was open.
@@ -54,6 +57,9 @@ private:
     // Brings the folder list's current folder into view (again, once its folders have been read).
     void showCurrentFolder();
     QString rootForFolder(const QString& path) const;
+    // The data folder the lists show: the program's current folder while the data folder is on a
+    // server (the address box shows that one).
+    QString localDataFolder() const;
 
     Classroom& m_classroom;
     QString m_chosenFolder;              // the folder OK makes the data folder
@@ -64,6 +70,7 @@ private:
     QTreeView* m_dir = nullptr;
     QFileSystemModel* m_model = nullptr;
     QLabel* m_label = nullptr;
+    QLineEdit* m_address = nullptr; // a folder on a WebDAV server, in place of the lists' folder
 
     friend struct test::WindowProbe; // the chosen folder, before OK
 };
