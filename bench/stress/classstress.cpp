@@ -3,10 +3,10 @@
 // every pupil's row must be in the menu record file exactly once, with the best run and the last
 // menu that its PC reached, and the streak record file must name a champion with the highest run.
 //
-//   nibnib_class_stress [--processes N] [--seconds S] [--folder DIR] [--kind KIND]
+//   nibnib_class_stress [--processes N] [--seconds S] [--folder DIR|URL] [--kind KIND]
 //                       [--accounts 1|2] [--kills K]
 //       runs N PCs for S seconds each against DIR (a new temporary folder of the kind by
-//       default), checks the files and prints the figures; exit code 0 when nothing was lost
+//       default; or a folder on a WebDAV server, http://…/records/, best empty), checks the files and prints the figures; exit code 0 when nothing was lost
 //       without the pupil being told and every PC ran to its end, 1 otherwise (77: the kind
 //       needs root). KIND is the folder a school shares:
 //         ordinary      a folder the PCs may add files to (the default)
@@ -34,6 +34,7 @@
 #include "core/records/menurecordfile.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
+#include "net/remotetransport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -597,6 +598,9 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The folder may be on a WebDAV server (--folder http://…/records/).
+    const std::unique_ptr<RemoteTransport> transport = makeRemoteTransport();
+    installRemoteTransport(transport.get());
     const QStringList args = app.arguments();
     if (args.size() == 6 && args.at(1) == QLatin1String("--pc"))
         return runPc(args.at(2), args.at(3), args.at(4).toInt(), args.at(5).toULongLong());
