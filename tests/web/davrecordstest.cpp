@@ -13,6 +13,7 @@
 #include "net/remotetransport.h"
 #include "tests/support/classroomprobe.h"
 
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -61,6 +62,27 @@ Heard visit(const QString& folder, const QString& name, qint16 run)
     return heard;
 }
 
+// The server's transport, with something done once just before the first write of a file.
+class MeddlingTransport final : public RemoteTransport
+{
+public:
+    MeddlingTransport(RemoteTransport& real, QString file, std::function<void()> meddle)
+        : m_real(real), m_file(std::move(file)), m_meddle(std::move(meddle))
+    {
+    }
+    RemoteReply send(const RemoteRequest& request) override
+    {
+        if (request.verb == "PUT" && request.url.endsWith(m_file) && m_meddle)
+            std::exchange(m_meddle, {})();
+        return m_real.send(request);
+    }
+
+private:
+    RemoteTransport& m_real;
+    QString m_file;
+    std::function<void()> m_meddle;
+};
+
 } // namespace
 
 class DavRecordsTest : public QObject
@@ -73,6 +95,7 @@ private Q_SLOTS:
     void init();
     void recordFilesHoldTheBytesOfAFolderOnDisk();
     void aClassSavingAtOnceKeepsEveryRow();
+    void aFileChangedWithoutTheLockIsMergedAgain();
     void answersGoIntoAFileOfTheRunsOwn();
     void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
 
@@ -187,6 +210,31 @@ void DavRecordsTest::aClassSavingAtOnceKeepsEveryRow()
         QVERIFY(pupil != table.pupils.end());
         QCOMPARE(pupil->bestRun, 3);
     }
+}
+
+void DavRecordsTest::aFileChangedWithoutTheLockIsMergedAgain()
+{
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    // Another program writes a row into the file without the server's lock between this save's
+    // reading and its writing: the server refuses the write (the ETag changed), and the save reads
+    // and merges again, keeping both rows.
+    const QString onDisk = QDir(m_records).filePath(menuFileName());
+    MeddlingTransport meddling(*m_transport, menuFileName(), [&] {
+        QFile file(onDisk);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(encodeCp932(QStringLiteral("よこいり;4;;;;;\r\n")));
+    });
+    installRemoteTransport(&meddling);
+    const Heard heard = visit(m_url, QStringLiteral("あとから"), 2);
+    installRemoteTransport(m_transport.get());
+    QVERIFY(heard.notices.isEmpty());
+    const ClassTableRead table = readClassTable(m_url);
+    QCOMPARE(table.status, ClassTableStatus::Ok);
+    QStringList names;
+    for (const PupilSummary& pupil : table.pupils)
+        names.append(pupil.name + QLatin1Char(' ') + QString::number(pupil.bestRun));
+    QCOMPARE(names, QStringList({QStringLiteral("せんせい 1"), QStringLiteral("よこいり 4"),
+                                 QStringLiteral("あとから 2")}));
 }
 
 void DavRecordsTest::answersGoIntoAFileOfTheRunsOwn()

@@ -35,6 +35,9 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
     return createRecordFile(path, contents) || recordFileExists(path);
 }
 
+// How often a save reads and merges again when a server refused its write (the file changed).
+constexpr int MaxMergeAttempts = 3;
+
 } // namespace
 
 Notice ClassRecords::noticeFor(Store result)
@@ -196,48 +199,54 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
                                                    : Store::NotStored;
         return stored;
     }
-    const RecordFileBytes read = guard.read();
-    if (read.status == ReadStatus::Unreadable && read.unreachable) {
-        Stored stored = keepHere(record, signingIn);
-        if (stored.result != Store::Full)
-            stored.result = Store::Unreachable;
-        return stored;
-    }
-    // Without the lock file only a file that is there can be written (in place); a file gone
-    // meanwhile keeps the record here.
-    if (!guard.holdsLockFile() && read.status == ReadStatus::Missing)
-        return keepHere(record, signingIn);
-    Stored stored;
-    if (read.status == ReadStatus::Unreadable) {
-        m_unreadable = true;
-        m_tooLarge = read.tooLarge;
-        stored.result = Store::Unreadable;
-        return stored;
-    }
-    // A file that has gone missing is not a class without pupils: it is written again whole.
-    MenuRecordFile file = read.status == ReadStatus::Ok ? parseMenuRecordFile(read.bytes) : m_lastFile;
-    const int at = file.rowFor(record.name, &stored.existed);
-    if (!at) {
-        stored.result = Store::Full;
-        return stored;
-    }
-    bool write = read.status != ReadStatus::Ok;
-    if (!stored.existed) {
-        file.setPupil(at, record);
-        write = true;
-    } else if (!signingIn) {
-        const PupilRecord both = merged(file.pupil(at), record);
-        if (both != file.pupil(at)) {
-            file.setPupil(at, both);
-            write = true;
+    for (int attempt = 1;; ++attempt) {
+        const RecordFileBytes read = guard.read();
+        if (read.status == ReadStatus::Unreadable && read.unreachable) {
+            Stored stored = keepHere(record, signingIn);
+            if (stored.result != Store::Full)
+                stored.result = Store::Unreachable;
+            return stored;
         }
+        // Without the lock file only a file that is there can be written (in place); a file gone
+        // meanwhile keeps the record here.
+        if (!guard.holdsLockFile() && read.status == ReadStatus::Missing)
+            return keepHere(record, signingIn);
+        Stored stored;
+        if (read.status == ReadStatus::Unreadable) {
+            m_unreadable = true;
+            m_tooLarge = read.tooLarge;
+            stored.result = Store::Unreadable;
+            return stored;
+        }
+        // A file that has gone missing is not a class without pupils: it is written again whole.
+        MenuRecordFile file = read.status == ReadStatus::Ok ? parseMenuRecordFile(read.bytes) : m_lastFile;
+        const int at = file.rowFor(record.name, &stored.existed);
+        if (!at) {
+            stored.result = Store::Full;
+            return stored;
+        }
+        bool write = read.status != ReadStatus::Ok;
+        if (!stored.existed) {
+            file.setPupil(at, record);
+            write = true;
+        } else if (!signingIn) {
+            const PupilRecord both = merged(file.pupil(at), record);
+            if (both != file.pupil(at)) {
+                file.setPupil(at, both);
+                write = true;
+            }
+        }
+        QByteArray bytes;
+        const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && guard.write(bytes));
+        // A server that refused the write because the file changed since it was read (a program that
+        // wrote it without the lock): read and merge again.
+        if (!written && guard.changedSinceRead() && attempt < MaxMergeAttempts)
+            continue;
+        mirror(file);
+        stored.row = at;
+        stored.result = written ? Store::Stored : Store::NotStored;
+        return stored;
     }
-    QByteArray bytes;
-    const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && guard.write(bytes));
-    mirror(file);
-    stored.row = at;
-    stored.result = written ? Store::Stored : Store::NotStored;
-    return stored;
 }
 
 SaveResult ClassRecords::save()

@@ -232,7 +232,9 @@ bool RemoteFileLock::write(const QByteArray& bytes)
         headers.append(qMakePair(QByteArray("If"), "(" + m_token + " [" + m_etag + "])"));
     }
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=shift_jis")));
-    return isSuccess(send("PUT", m_url, headers, bytes).status);
+    const int status = send("PUT", m_url, headers, bytes).status;
+    m_changed = status == 412;
+    return isSuccess(status);
 }
 
 } // namespace nibnib

@@ -72,9 +72,12 @@ public:
     // Writes the file whole where it is still as read: the ETag read, or missing when the reading
     // found none (or nothing was read).
     bool write(const QByteArray& bytes);
+    // The last write was refused because the file is no longer as read (412).
+    bool changedSinceRead() const { return m_changed; }
 
 private:
     QString m_url;
+    bool m_changed = false;
     QByteArray m_token;
     QByteArray m_etag;
     State m_state = State::Unreachable;

@@ -103,6 +103,11 @@ bool RecordFileGuard::holdsLockFile() const
     return m_lockFile && m_lockFile->isLocked();
 }
 
+bool RecordFileGuard::changedSinceRead() const
+{
+    return m_remote && m_remote->changedSinceRead();
+}
+
 RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
 {
     if (m_remote)

@@ -44,6 +44,9 @@ public:
     RecordFileBytes read(qint64 maxBytes = RecordFileMaxBytes);
     // Replaces the file whole where the folder allows, else writes it in place.
     bool write(const QByteArray& bytes);
+    // The last write was refused because the file changed since it was read (a file on a server
+    // that a program wrote without the lock): read, merge and write again.
+    bool changedSinceRead() const;
 
 private:
     enum class Hold
