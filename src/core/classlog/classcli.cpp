@@ -43,8 +43,7 @@ int fail(QIODevice& err, const QString& message)
 
 QString shown(const QString& path)
 {
-    // An address on a server stays as it was given.
-    return isRemoteFolder(path) ? path : QDir::toNativeSeparators(path);
+    return shownPath(path);
 }
 
 QString cannotWrite()

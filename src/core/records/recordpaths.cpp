@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace nibnib {
 
@@ -40,6 +41,13 @@ QString recordFilePath(const QString& folder, const QString& fileName)
     if (dir.size() == 2 && dir.at(1) == QLatin1Char(':'))
         dir += QLatin1Char('/');
     return QDir::toNativeSeparators(QDir(dir).filePath(name));
+}
+
+QString shownPath(const QString& path)
+{
+    if (isRemoteFolder(path))
+        return QUrl(path).toDisplayString(QUrl::RemovePassword);
+    return QDir::toNativeSeparators(path);
 }
 
 bool isVisibleFile(const QString& path)

@@ -21,6 +21,10 @@ QString answersFolderName();
 // name is passed over, and a drive root kept as letter and colon ("C:") means the root itself.
 QString recordFilePath(const QString& folder, const QString& fileName);
 
+// A folder or file as the program shows it: with the platform's separators, or the address on a
+// server without a password written into it.
+QString shownPath(const QString& path);
+
 // True when the path names an existing ordinary file (not a folder, not hidden); false on any
 // failure of the look-up.
 bool isVisibleFile(const QString& path);

@@ -1,6 +1,7 @@
 #include "widgets/options/optionsdialog.h"
 
 #include "core/classroom/classroom.h"
+#include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
 #include "widgets/shell/uiutil.h"
 
@@ -37,7 +38,7 @@ constexpr char16_t AddressRefused[] = u"サーバーのフォルダーのアド�
 // The address as the dialog shows it: never a password written into it.
 QString shownAddress(const QString& address)
 {
-    return QUrl(address).toDisplayString(QUrl::RemovePassword);
+    return shownPath(address);
 }
 
 // A folder's address as the teacher typed it, made whole (a "/" at its end); empty when it is
