@@ -6,6 +6,7 @@
 // synchronous request cannot ask for an ArrayBuffer).
 #include "net/remotetransport.h"
 
+#include <emscripten.h>
 #include <emscripten/em_js.h>
 #include <QByteArray>
 #include <QString>
@@ -77,7 +78,7 @@ bool browserSetsHeader(const QByteArray& name)
         "host|keep-alive|te|trailer|transfer-encoding|upgrade|via|expect|origin|"
         "referer|";
     const QByteArray lower = name.trimmed().toLower();
-    if (refused.contains("|" + lower + "|"))
+    if (refused.contains(QByteArray("|" + lower + "|")))
         return true;
     return lower.startsWith("proxy-") || lower.startsWith("sec-");
 }

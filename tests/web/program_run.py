@@ -35,6 +35,22 @@ def check(what, ok, detail=""):
         failures.append(what)
 
 
+def fitting_zoom(width, height):
+    """The largest zoom whose main window (11910 x 8520 twips, 15 twips a pixel at 100%) fits."""
+    fits = [z for z in (125, 150, 200) if 11910 * z // 1500 <= width and 8520 * z // 1500 <= height]
+    return max(fits, default=100)
+
+
+def shown_zoom(page):
+    """The zoom the program shows at, from the text box's font: 9 points (12 pixels) at 100%."""
+    return round(float(page.evaluate("parseFloat(%s.style.fontSize)" % INPUT)) * 100 / 12)
+
+
+def canvas_size(page):
+    return page.evaluate("(function(){ var r = document.getElementById('qtcanvas').getBoundingClientRect();"
+                         " return [r.width, r.height]; })()")
+
+
 def input_box(page):
     return page.evaluate("(function(){ var r = %s.getBoundingClientRect();"
                          " return [r.left, r.top, r.width, r.height]; })()" % INPUT)
@@ -88,26 +104,27 @@ try:
                   box[2] > 0 and box[3] > 0 and canvas[0] <= box[0] and box[0] + box[2] <= canvas[0] + canvas[2]
                   and canvas[1] <= box[1] and box[1] + box[3] <= canvas[1] + canvas[3], (box, canvas))
 
-            # A larger page: the program takes the larger size that fits it.
+            size = canvas_size(page)
+            first = shown_zoom(page)
+            check("the program is shown at the largest size that fits the page", first == fitting_zoom(*size),
+                  (size, first))
+            # A larger page: the program takes the larger size that fits it, and back.
             page.call("Emulation.setDeviceMetricsOverride", width=1700, height=1000, deviceScaleFactor=1,
                       mobile=False)
             t0 = time.monotonic()
-            wider = box
-            while time.monotonic() - t0 < 30:
+            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and shown_zoom(page) != first):
                 time.sleep(0.5)
-                if page.evaluate(SHOWN):
-                    wider = input_box(page)
-                    if wider[2] > box[2] * 1.1:
-                        break
-            check("a larger page shows the program larger (125% to 150%: the name box 1.2 times as wide)",
-                  abs(wider[2] / box[2] - 1.2) < 0.05, (box, wider))
+            larger = canvas_size(page)
+            check("a larger page shows it larger (%d%% for %dx%d)" % (fitting_zoom(*larger), *larger),
+                  fitting_zoom(*larger) > first and shown_zoom(page) == fitting_zoom(*larger), shown_zoom(page))
             time.sleep(1.0)
             page.screenshot(os.path.join(out, "larger.png"))
             page.call("Emulation.clearDeviceMetricsOverride")
             t0 = time.monotonic()
-            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and input_box(page)[2] == box[2]):
+            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and input_box(page) == box):
                 time.sleep(0.5)
-            check("back to the first size", input_box(page) == box, (box, input_box(page)))
+            check("back at the first size, in the same place", input_box(page) == box and shown_zoom(page) == first,
+                  (box, input_box(page)))
             page.evaluate("%s.focus()" % INPUT)
             page.call("Input.insertText", text=NAME)
             check("the text box holds the name", page.evaluate("%s.value" % INPUT) == NAME)

@@ -1,5 +1,6 @@
 #include "widgets/shell/browsernameinput.h"
 
+#include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/em_js.h>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "widgets/shell/zoom.h"
 
 #include <algorithm>
+#include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/em_js.h>
 #include <emscripten/val.h>
@@ -76,7 +77,8 @@ void showInPage(MainWindow& window, Classroom& classroom)
 {
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     centre(window);
-    window.show();
+    // Not show(): Qt's browser platform would show it full screen, larger than its pages.
+    window.setVisible(true);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QObject::connect(screen, &QScreen::availableGeometryChanged, &window, [w = &window] {
             w->zoomTo(pageZoom());
