@@ -216,6 +216,13 @@ ClassRecordsWindow::ClassRecordsWindow(const QString& folder, QWidget* parent)
                     button("cmdSavePdf", QStringLiteral("PDFで保存..."), &ClassRecordsWindow::savePdf)};
     for (QWidget* logButton : m_logButtons)
         buttons->addWidget(logButton);
+#ifdef Q_OS_WASM
+    // Qt for WebAssembly has no print support: the browser build shows no print button.
+    for (QWidget* logButton : m_logButtons) {
+        if (logButton->objectName() == QLatin1String("cmdPrint"))
+            logButton->hide();
+    }
+#endif
     buttons->addWidget(button("cmdClose", QStringLiteral("閉じる"), &QWidget::close));
 
     auto* layout = new QVBoxLayout(this);
