@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -81,18 +80,17 @@ struct Modal
     std::function<void(QWidget*)> more; // further looks, run while open
 };
 
-// Runs the action; each modal window that opens meanwhile is looked at and closed with its OK
-// button. Returns what was seen, one entry per window.
+// Runs the action; each modal window it opens is looked at and closed with its OK button, and so
+// is each one that closing opens. Returns what was seen, one entry per window.
 QList<Modal> whileModal(QWidget* page, const std::function<void()>& action,
                         const std::function<void(QWidget*)>& look = {})
 {
     QList<Modal> seen;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
+    action();
+    // The page opens its windows without waiting for them: they are open when the action returns.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->isVisible() || seen.size() == 10)
+            break;
         Modal m;
         m.objectName = modal->objectName();
         m.title = modal->windowTitle();
@@ -114,10 +112,10 @@ QList<Modal> whileModal(QWidget* page, const std::function<void()>& action,
             QTest::mouseClick(ok, Qt::LeftButton);
         else
             modal->close();
-    });
-    timer.start();
-    action();
-    timer.stop();
+    }
+    // One that its OK button did not close is closed here, so that the next test starts clean.
+    if (QWidget* left = QApplication::activeModalWidget())
+        left->close();
     return seen;
 }
 

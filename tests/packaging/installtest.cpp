@@ -82,7 +82,7 @@ private Q_SLOTS:
             bool found = false;
             for (const QString& folder : nibnib::printModuleFolders(program))
                 found = found || QLibrary(QDir(folder).filePath(QStringLiteral("nibnib_print")))
-                                     .resolve(nibnib::PrintWithDialogSymbol);
+                                     .resolve(nibnib::OpenPrintDialogSymbol);
             QVERIFY2(found, qPrintable(program));
         }
     }

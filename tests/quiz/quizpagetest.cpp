@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -293,24 +292,28 @@ private Q_SLOTS:
 
         QStringList rows;
         bool sawDialog = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            sawDialog = dialog->objectName() == QStringLiteral("NibnibBestRunsDialog") &&
-                        dialog->windowTitle() == QStringLiteral("最高点の確認");
-            if (auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("NibnibBestRunsTable"))) {
-                for (int r = 0; r < table->rowCount(); ++r) {
-                    QStringList cells;
-                    for (int col = 0; col < table->columnCount(); ++col)
-                        cells.append(table->item(r, col)->text());
-                    rows.append(cells.join(QLatin1Char('|')));
+        whileModal(
+            [&] {
+                QTest::mouseClick(road->control(QuizLevel::Advanced, "BestScoreCommand"), Qt::LeftButton);
+            },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QDialog*>(modal);
+                if (!dialog)
+                    return;
+                sawDialog = dialog->objectName() == QStringLiteral("NibnibBestRunsDialog") &&
+                            dialog->windowTitle() == QStringLiteral("最高点の確認");
+                if (auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("NibnibBestRunsTable"))) {
+                    for (int r = 0; r < table->rowCount(); ++r) {
+                        QStringList cells;
+                        for (int col = 0; col < table->columnCount(); ++col)
+                            cells.append(table->item(r, col)->text());
+                        rows.append(cells.join(QLatin1Char('|')));
+                    }
                 }
-            }
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("NibnibBestRunsClose")),
-                              Qt::LeftButton);
-        });
-        QTest::mouseClick(road->control(QuizLevel::Advanced, "BestScoreCommand"), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("NibnibBestRunsClose")),
+                                  Qt::LeftButton);
+                QVERIFY(!dialog->isVisible());
+            });
 
         QVERIFY(sawDialog);
         QCOMPARE(rows,

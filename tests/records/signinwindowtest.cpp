@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace nibnib;
 using namespace nibnib::test;
@@ -183,14 +182,14 @@ void SignInWindowTest::refusedNameIsExplained()
     QWidget* window = app->window.get();
     type(window, u"はな;こ"_qs);
     QString shown;
-    QTimer::singleShot(0, this, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown = box->objectName() + u'|' + box->text();
-        box->accept();
-    });
-    press(window);
+    QVERIFY(whileModal([&] { press(window); },
+                       [&shown](QWidget* modal) {
+                           auto* box = qobject_cast<QMessageBox*>(modal);
+                           if (!box)
+                               return;
+                           shown = box->objectName() + u'|' + box->text();
+                           box->accept();
+                       }));
     QVERIFY(shown.startsWith(u"NibnibNotice|"_qs));
     QVERIFY(shown.contains(noticeText(Notice::NameNotStorable)));
     QCOMPARE(tabs(window), (QList<bool>{true, false, false, false}));

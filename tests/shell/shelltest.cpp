@@ -168,7 +168,8 @@ private Q_SLOTS:
         QWidget owner;
         AboutDialog about(&owner);
         int closedWith = -1;
-        const bool seen = whileModal([&] { closedWith = about.exec(); },
+        connect(&about, &QDialog::finished, this, [&closedWith](int result) { closedWith = result; });
+        const bool seen = whileModal([&] { about.open(); },
                                      [&](QWidget* modal) {
                                          QCOMPARE(modal, &about);
                                          QTest::keyClick(modal, Qt::Key(key));

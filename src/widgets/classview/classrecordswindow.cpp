@@ -439,9 +439,11 @@ QString ClassRecordsWindow::defaultCsvName() const
 
 void ClassRecordsWindow::tellFailure(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("クラスのきろく"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgClassRecords"));
-    box.exec();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("クラスのきろく"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("msgClassRecords"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool ClassRecordsWindow::saveCsvTo(const QString& path)
@@ -455,26 +457,28 @@ bool ClassRecordsWindow::saveCsvTo(const QString& path)
     return false;
 }
 
-QString ClassRecordsWindow::askSavePath(const QString& objectName, const QString& title, const QString& name,
-                                        const QString& filter)
+void ClassRecordsWindow::askSavePath(const QString& objectName, const QString& title, const QString& name,
+                                     const QString& filter, bool (ClassRecordsWindow::*save)(const QString&))
 {
     const QString start = QDir(m_folder).exists() ? m_folder : QDir::homePath();
-    QFileDialog dialog(this, title, QDir(start).filePath(name), filter);
-    dialog.setObjectName(objectName);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QFileInfo(name).suffix());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    auto* dialog = new QFileDialog(this, title, QDir(start).filePath(name), filter);
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QFileInfo(name).suffix());
+    connect(dialog, &QDialog::accepted, this, [this, dialog, save] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (!chosen.isEmpty())
+            (this->*save)(chosen.constFirst());
+    });
+    dialog->open();
 }
 
 void ClassRecordsWindow::saveCsv()
 {
-    const QString path = askSavePath(QStringLiteral("dlgSaveCsv"), QStringLiteral("CSVで保存"),
-                                     defaultCsvName(), QStringLiteral("CSV ファイル (*.csv)"));
-    if (!path.isEmpty())
-        saveCsvTo(path);
+    askSavePath(QStringLiteral("dlgSaveCsv"), QStringLiteral("CSVで保存"), defaultCsvName(),
+                QStringLiteral("CSV ファイル (*.csv)"), &ClassRecordsWindow::saveCsvTo);
 }
 
 ClassRecordsReport ClassRecordsWindow::report() const
@@ -499,9 +503,12 @@ void ClassRecordsWindow::printTo(QPagedPaintDevice& device) const
 void ClassRecordsWindow::print()
 {
     waitForLog();
-    const PrintOutcome outcome = printWithDialog(this, QStringLiteral("クラスのきろく"),
-                                                 [this](QPagedPaintDevice& printer) { printTo(printer); });
-    if (outcome == PrintOutcome::Unavailable)
+    // The pages are painted once the teacher has answered the dialog.
+    const auto paint = [this](QPagedPaintDevice& printer) {
+        waitForLog();
+        printTo(printer);
+    };
+    if (!openPrintDialog(this, QStringLiteral("クラスのきろく"), paint))
         tellFailure(QStringLiteral("印刷の部品が見つからないので、印刷できませんでした。\n"
                                    "「PDFで保存...」で保存したファイルを印刷してください。"));
 }
@@ -532,10 +539,8 @@ bool ClassRecordsWindow::savePdfTo(const QString& path)
 void ClassRecordsWindow::savePdf()
 {
     const QString name = QStringLiteral("クラスのきろく-") + todayText() + QStringLiteral(".pdf");
-    const QString path = askSavePath(QStringLiteral("dlgSavePdf"), QStringLiteral("PDFで保存"), name,
-                                     QStringLiteral("PDF ファイル (*.pdf)"));
-    if (!path.isEmpty())
-        savePdfTo(path);
+    askSavePath(QStringLiteral("dlgSavePdf"), QStringLiteral("PDFで保存"), name,
+                QStringLiteral("PDF ファイル (*.pdf)"), &ClassRecordsWindow::savePdfTo);
 }
 
 QWidget* openClassRecords(QWidget* owner, const QString& folder)

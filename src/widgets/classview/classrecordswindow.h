@@ -57,7 +57,8 @@ public:
     // the filter), and the name a save offers for it.
     QByteArray shownCsv() const;
     QString defaultCsvName() const;
-    // Writes the shown page's CSV; false (after telling the teacher) when it could not be written.
+    // Writes the shown page's CSV; false when it could not be written, and a message box tells
+    // the teacher (it is open when this returns).
     bool saveCsvTo(const QString& path);
 
     // Whether the answer log is still being read; waitForLog() returns when it has been read and
@@ -67,12 +68,14 @@ public:
 
     ClassRecordsReport report() const;
     void printTo(QPagedPaintDevice& device) const;
-    // Prints into a PDF file; false (after telling the teacher) when it could not be written.
+    // Prints into a PDF file; false, with the teacher told as above, when it could not be written.
     bool savePdfTo(const QString& path);
 
 public Q_SLOTS:
     // Reads the records and the answer log again.
     void reload();
+    // CSVで保存, 印刷, PDFで保存: each opens its dialog and returns; the file is written or the
+    // pages printed once the teacher accepts it.
     void saveCsv();
     void print();
     void savePdf();
@@ -90,8 +93,10 @@ private:
     MistakeFilter currentFilter() const;
     QString filterText() const;
     QString todayText() const;
-    QString askSavePath(const QString& objectName, const QString& title, const QString& name,
-                        const QString& filter);
+    // Asks where to save, in a file dialog of this object name, title and file name offered;
+    // once the teacher has chosen, saves there through `save`.
+    void askSavePath(const QString& objectName, const QString& title, const QString& name,
+                     const QString& filter, bool (ClassRecordsWindow::*save)(const QString&));
     void tellFailure(const QString& text);
 
     QString m_folder;

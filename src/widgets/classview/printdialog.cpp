@@ -16,9 +16,9 @@ QStringList& searchPathOverride()
 }
 
 // The print function of the first module found on the search path, loaded once and kept.
-PrintWithDialogFunction printFunction()
+OpenPrintDialogFunction printFunction()
 {
-    static PrintWithDialogFunction function = nullptr;
+    static OpenPrintDialogFunction function = nullptr;
     static QStringList searched;
     const QStringList folders = printModuleSearchPath();
     if (function && searched == folders)
@@ -28,7 +28,7 @@ PrintWithDialogFunction printFunction()
     for (const QString& folder : folders) {
         QLibrary module(QDir(folder).filePath(QStringLiteral("nibnib_print")));
         if (auto resolved =
-                reinterpret_cast<PrintWithDialogFunction>(module.resolve(PrintWithDialogSymbol))) {
+                reinterpret_cast<OpenPrintDialogFunction>(module.resolve(OpenPrintDialogSymbol))) {
             function = resolved;
             break;
         }
@@ -64,18 +64,13 @@ QStringList printModuleSearchPath()
     return searchPathOverride().isEmpty() ? defaultPrintModuleSearchPath() : searchPathOverride();
 }
 
-PrintOutcome printWithDialog(QWidget* parent, const QString& documentName,
-                             const std::function<void(QPagedPaintDevice&)>& paint)
+QDialog* openPrintDialog(QWidget* parent, const QString& documentName,
+                         const std::function<void(QPagedPaintDevice&)>& paint)
 {
-    const PrintWithDialogFunction function = printFunction();
+    const OpenPrintDialogFunction function = printFunction();
     if (!function)
-        return PrintOutcome::Unavailable;
-    const auto paintThrough = [](QPagedPaintDevice& device, void* context) {
-        (*static_cast<const std::function<void(QPagedPaintDevice&)>*>(context))(device);
-    };
-    const bool printed = function(parent, documentName, QStringLiteral("dlgPrint"), QStringLiteral("印刷"),
-                                  paintThrough, const_cast<std::function<void(QPagedPaintDevice&)>*>(&paint));
-    return printed ? PrintOutcome::Printed : PrintOutcome::Cancelled;
+        return nullptr;
+    return function(parent, documentName, QStringLiteral("dlgPrint"), QStringLiteral("印刷"), paint);
 }
 
 } // namespace nibnib

@@ -8,22 +8,18 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QPagedPaintDevice;
 class QWidget;
 
 namespace nibnib {
 
-enum class PrintOutcome
-{
-    Printed,
-    Cancelled,
-    Unavailable // the print module could not be loaded
-};
-
-// Shows the print dialog (`dlgPrint`, titled 印刷) over `parent` for a printer at high
-// resolution named `documentName`; when the teacher accepts, paints the pages through `paint`.
-PrintOutcome printWithDialog(QWidget* parent, const QString& documentName,
-                             const std::function<void(QPagedPaintDevice&)>& paint);
+// Opens the print dialog (`dlgPrint`, titled 印刷) over `parent`, modal to its window, for a
+// printer at high resolution named `documentName`, and returns it without waiting: when the
+// teacher accepts it, `paint` paints the pages. Null, with nothing opened, where the print module
+// could not be loaded.
+QDialog* openPrintDialog(QWidget* parent, const QString& documentName,
+                         const std::function<void(QPagedPaintDevice&)>& paint);
 
 // The folders a program in `programFolder` searches for the print module, in order: its own
 // folder, then the installed library folder relative to it.

@@ -169,11 +169,12 @@ BestMenuPage::BestMenuPage(Classroom& classroom, QWidget* parent) : QWidget(pare
     auto* ok = new MousePressButton(QStringLiteral("献立出来上がり"), frame);
     ok->setObjectName(QStringLiteral("NibnibBestOKCommand"));
     ok->setGeometry(twipsRect(OKRect));
-    // A right press shows the hint first, then scores like any other press.
+    // A right press shows the hint first, then scores like any other press once the hint is closed.
     connect(ok, &MousePressButton::mousePressed, this, [this](Qt::MouseButton button) {
         if (button == Qt::RightButton)
-            showHint();
-        m_classroom.scoreMenu();
+            connect(showHint(), &QDialog::finished, this, [this] { m_classroom.scoreMenu(); });
+        else
+            m_classroom.scoreMenu();
     });
 
     auto* hint =
@@ -259,17 +260,20 @@ void BestMenuPage::showBestMenu()
 
 void BestMenuPage::showNutrientMessage(const NutrientMessage& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, message.title, displayLines(message.text), QMessageBox::Ok,
-                    window());
-    box.setObjectName(QStringLiteral("NibnibNutrientMessage"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, message.title, displayLines(message.text),
+                                QMessageBox::Ok, window());
+    box->setObjectName(QStringLiteral("NibnibNutrientMessage"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
-void BestMenuPage::showHint()
+QDialog* BestMenuPage::showHint()
 {
-    HintDialog hint(m_classroom.menuHint(), window());
-    hint.exec();
+    auto* hint = new HintDialog(m_classroom.menuHint(), window());
+    hint->setAttribute(Qt::WA_DeleteOnClose);
+    hint->open();
+    return hint;
 }
 
 } // namespace nibnib

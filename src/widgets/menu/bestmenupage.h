@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QDialog;
 class QKeyEvent;
 class QLabel;
 
@@ -46,7 +47,8 @@ protected:
 private:
     void showBestMenu();
     void showNutrientMessage(const NutrientMessage& message);
-    void showHint();
+    // Opens the hint dialog and returns it (it deletes itself once closed).
+    QDialog* showHint();
     // The table's slots from the keyboard (bestmenupagekeys.cpp).
     void buildSlotKeys();
     bool slotKey(int slot, const QKeyEvent& key);

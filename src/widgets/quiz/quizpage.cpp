@@ -227,8 +227,10 @@ void QuizPage::render()
 
 void QuizPage::showBestRuns()
 {
-    BestRunsDialog dialog(readBestRuns(m_classroom.menuFilePath(), m_classroom.streakFilePath()), this);
-    dialog.exec();
+    auto* dialog =
+        new BestRunsDialog(readBestRuns(m_classroom.menuFilePath(), m_classroom.streakFilePath()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 bool QuizPage::eventFilter(QObject* watched, QEvent* event)

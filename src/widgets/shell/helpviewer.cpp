@@ -45,9 +45,10 @@ QString text(const char16_t* s)
 void showMessage(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& message,
                  const char* objectName)
 {
-    QMessageBox box(icon, title, message, QMessageBox::Ok, owner);
-    box.setObjectName(QLatin1String(objectName));
-    box.exec();
+    auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok, owner);
+    box->setObjectName(QLatin1String(objectName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace

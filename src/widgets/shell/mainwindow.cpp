@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
-#include <utility>
 
 namespace nibnib {
 
@@ -154,24 +153,47 @@ void MainWindow::showPages()
 
 void MainWindow::showNotice(int notice)
 {
-    // A notice raised before the window is up (reading the records at start-up) waits for the
-    // window, so that it shows over it and not over the splash.
-    if (!isVisible()) {
-        m_waitingNotices.append(notice);
+    m_waitingNotices.append(notice);
+    showWaitingNotices();
+}
+
+// The first notice waiting, unless one is open: the pupil answers them one at a time, in the
+// order they came. A notice raised before the window is up (reading the records at start-up)
+// waits for the window, so that it shows over it and not over the splash; none opens while the
+// window closes the others.
+void MainWindow::showWaitingNotices()
+{
+    if (m_notice || m_waitingNotices.isEmpty() || !isVisible() || m_closingOthers)
         return;
-    }
-    QMessageBox box(QMessageBox::Information, noticeTitle(Notice(notice)), noticeText(Notice(notice)),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("NibnibNotice"));
+    const auto notice = Notice(m_waitingNotices.takeFirst());
+    auto* box = new QMessageBox(QMessageBox::Information, noticeTitle(notice), noticeText(notice),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("NibnibNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice = box;
+    connect(box, &QDialog::finished, this, &MainWindow::noticeAnswered);
     QApplication::beep();
-    box.exec();
+    box->open();
+}
+
+void MainWindow::noticeAnswered()
+{
+    m_notice = nullptr;
+    if (m_closingOthers)
+        return;
+    if (!m_waitingNotices.isEmpty())
+        showWaitingNotices();
+    else if (m_closeAfterNotices)
+        close();
 }
 
 void MainWindow::chooseDataFolder()
 {
-    OptionsDialog dialog(m_classroom, this);
-    dialog.exec();
-    m_classroom.ensureRecordFiles();
+    auto* dialog = new OptionsDialog(m_classroom, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Whether the teacher chose a folder or not, the record files are made where they are missing.
+    connect(dialog, &QDialog::finished, this, [this] { m_classroom.ensureRecordFiles(); });
+    dialog->open();
 }
 
 void MainWindow::showHelp()
@@ -181,8 +203,9 @@ void MainWindow::showHelp()
 
 void MainWindow::showAbout()
 {
-    AboutDialog about(this);
-    about.exec();
+    auto* about = new AboutDialog(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void MainWindow::zoomTo(int percent)
@@ -231,13 +254,6 @@ void MainWindow::sizeToZoom()
     setFixedSize(mainWindowSize(zoomPercent()).shrunkBy(frame));
 }
 
-void MainWindow::showWaitingNotices()
-{
-    const QList<int> notices = std::exchange(m_waitingNotices, {});
-    for (const int notice : notices)
-        showNotice(notice);
-}
-
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -253,15 +269,26 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The answers not yet in the answer log are written before the program ends: this is their
     // last chance.
-    if (!m_classroom.writeAnswerLog()) {
+    if (!m_closeAfterNotices && !m_classroom.writeAnswerLog()) {
         const AnswerLog& left = m_classroom.pendingAnswers();
         qWarning("%s", qPrintable(QStringLiteral("答えのきろくに書けなかった答え: %1 (%2)")
                                       .arg(left.pendingCount())
                                       .arg(left.pendingFolders().join(QStringLiteral(", ")))));
-        if (!m_shuttingDown)
+        if (!m_shuttingDown) {
             showNotice(int(Notice::AnswersNotWritten));
+            // The pupil is told while the window is still there: it closes once the notices
+            // have been answered.
+            if (m_notice) {
+                m_closeAfterNotices = true;
+                event->ignore();
+                return;
+            }
+        }
     }
+    m_closeAfterNotices = false;
+    m_closingOthers = true;
     closeOtherWindows();
+    m_closingOthers = false;
     storePlacement();
     event->accept();
 }

@@ -4,9 +4,11 @@
 #include <array>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class QTabWidget;
 class QAction;
+class QMessageBox;
 
 namespace nibnib {
 
@@ -33,7 +35,9 @@ public:
     void closeForShutdown();
 
 public Q_SLOTS:
-    // ﾂｰﾙ > ｵﾌﾟｼｮﾝ: the data folder dialog; the record files are made where they are missing.
+    // ﾂｰﾙ > ｵﾌﾟｼｮﾝ: opens the data folder dialog; once it is closed, the record files are made
+    // where they are missing. Every dialog opens without waiting for its answer, modal to its
+    // window; what comes after the answer is connected to the dialog's signals.
     void chooseDataFolder();
     // ﾍﾙﾌﾟ > ﾍﾙﾌﾟ and ﾊﾞｰｼﾞｮﾝ情報: the help file, the About box.
     void showHelp();
@@ -53,6 +57,7 @@ private:
     void showPages();
     void showNotice(int notice);
     void showWaitingNotices();
+    void noticeAnswered();
     void closeOtherWindows();
     void storePlacement();
 
@@ -64,7 +69,10 @@ private:
     bool m_showingPages = false;
     bool m_sizedToFrame = false;
     bool m_shuttingDown = false;
-    QList<int> m_waitingNotices;
+    QList<int> m_waitingNotices;      // notices not yet shown, in the order they came
+    QPointer<QMessageBox> m_notice;   // the notice open now
+    bool m_closeAfterNotices = false; // the window closes once the notices are answered
+    bool m_closingOthers = false;     // closing the program's other windows, notices too
 
     friend struct test::WindowProbe; // the tab control
 };
