@@ -1,4 +1,5 @@
 // The real main window: its frame, pages, menus, placement, page locking and the introduction page.
+#include "core/base/pupilname.h"
 #include "core/catalogue/foodcatalogue.h"
 #include "core/catalogue/introlayout.h"
 #include "core/catalogue/nutrientgroups.h"
@@ -70,6 +71,9 @@ private Q_SLOTS:
     void pageLockingWalkThroughTheTabs();
     void startUpNoticeShowsOverTheMainWindow();
     void closeTellsOfAnswersLeftUnwritten();
+    void noticesShowOneAtATimeInOrder();
+    void windowGoesWhileNoticesAreOpen_data();
+    void windowGoesWhileNoticesAreOpen();
 };
 
 void MainWindowTest::initTestCase()
@@ -436,13 +440,109 @@ void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
     QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);
 
     QString told;
+    bool windowWhileTold = false;
     QVERIFY(whileModal([&] { app->window->close(); },
                        [&](QWidget* modal) {
                            if (auto* box = qobject_cast<QMessageBox*>(modal))
                                told = box->text();
+                           windowWhileTold = app->window->isVisible();
                        }));
     QCOMPARE(told, noticeText(Notice::AnswersNotWritten));
+    // The notice shows over the window, which goes once it has been answered.
+    QVERIFY(windowWhileTold);
     QVERIFY(!app->window->isVisible());
+}
+
+namespace {
+
+// The notice boxes shown now, wherever they are.
+QList<QMessageBox*> shownNotices()
+{
+    QList<QMessageBox*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            shown.append(box);
+    }
+    return shown;
+}
+
+// Two notices raised one right after the other, as the records can raise them.
+void raiseTwoNotices(Classroom& classroom)
+{
+    classroom.signIn(u"はな;こ"_qs);
+    classroom.signIn(QString(MaxNameLength + 1, u'あ'));
+}
+
+} // namespace
+
+void MainWindowTest::noticesShowOneAtATimeInOrder()
+{
+    QTemporaryDir folder;
+    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
+    auto app = startApp(folder.path());
+    raiseTwoNotices(*app->classroom);
+
+    // The first waits for the pupil; the second comes only once the first has been answered.
+    QStringList seen;
+    while (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        QCOMPARE(shownNotices().size(), 1);
+        QCOMPARE(box->parentWidget(), app->window.get());
+        seen.append(box->text());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (seen.size() > 2)
+            break;
+    }
+    QCOMPARE(seen, (QStringList{noticeText(Notice::NameNotStorable), noticeText(Notice::NameTooLong)}));
+    QVERIFY(shownNotices().isEmpty());
+    QVERIFY(app->window->isVisible());
+}
+
+void MainWindowTest::windowGoesWhileNoticesAreOpen_data()
+{
+    QTest::addColumn<bool>("closedByPupil"); // the notice is the one the pupil's close raised
+    QTest::addColumn<bool>("deleted");       // the window is deleted rather than shut down
+    QTest::newRow("two notices, shutdown") << false << false;
+    QTest::newRow("two notices, window deleted") << false << true;
+    QTest::newRow("closing notice, shutdown") << true << false;
+    QTest::newRow("closing notice, window deleted") << true << true;
+}
+
+// The system ends the program, or the window is deleted, while notices are open or waiting: they
+// all go with the window, and none opens afterwards.
+void MainWindowTest::windowGoesWhileNoticesAreOpen()
+{
+    QFETCH(bool, closedByPupil);
+    QFETCH(bool, deleted);
+    QTemporaryDir folder;
+    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
+    // An answer that the answer log cannot take (something else stands at its place).
+    QVERIFY(QDir(folder.path()).mkdir(u"Nibnib-answers.csv"_qs));
+    auto app = startApp(folder.path());
+    Classroom& classroom = *app->classroom;
+    classroom.signIn(u"花子"_qs);
+    const QuizLevel level = QuizLevel::Novice;
+    const int group = FoodCatalogue::at(classroom.quiz(level).board().dealtFoods[0])->group;
+    classroom.pickUp(level, 0);
+    classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0);
+    QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);
+
+    if (closedByPupil)
+        app->window->close();
+    else
+        raiseTwoNotices(classroom);
+    QCOMPARE(shownNotices().size(), 1);
+    QVERIFY(app->window->isVisible());
+
+    if (deleted)
+        app->window.reset();
+    else
+        app->window->closeForShutdown();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shownNotices().isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+    if (!deleted)
+        QVERIFY(!app->window->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -12,11 +12,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -100,6 +105,9 @@ private Q_SLOTS:
     void printsToPdf();
     void printAsksThroughTheLoadedModule_data();
     void printAsksThroughTheLoadedModule();
+    void printsOnceThePrintDialogIsAccepted();
+    void savesNothingUnlessTheFileDialogIsAccepted_data();
+    void savesNothingUnlessTheFileDialogIsAccepted();
     void tellsWhenItCannotSave();
     void kindNotesWithoutRecords();
     void readsWhileThePupilsHoldTheLocks();
@@ -326,6 +334,71 @@ void ClassRecordsTest::printAsksThroughTheLoadedModule()
         QCOMPARE(seenName, u"msgClassRecords"_qs);
         QVERIFY2(told.contains(u"印刷できませんでした"_qs), qPrintable(told));
     }
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The dialog opens and 印刷... returns: the pages are painted on the dialog's printer only when the
+// teacher prints from it, after the click has long returned.
+void ClassRecordsTest::printsOnceThePrintDialogIsAccepted()
+{
+    setPrintModuleSearchPath({QStringLiteral(NIBNIB_PRINT_MODULE_DIR)});
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    find<QPushButton>(window, u"cmdPrint"_qs)->click();
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), window);
+    QVERIFY(dialog->isVisible());
+    // The teacher prints to a PDF file, which Qt's dialog lists after the system's printers.
+    auto* printers = find<QComboBox>(dialog, u"printers"_qs);
+    auto* fileName = find<QLineEdit>(dialog, u"filename"_qs);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(printers && fileName && buttons);
+    printers->setCurrentIndex(printers->count() - 1);
+    QCOMPARE(dialog->printer()->outputFormat(), QPrinter::PdfFormat);
+    const QString pdf = m_dir->filePath(u"印刷.pdf"_qs);
+    fileName->setText(pdf);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(readBytes(pdf).startsWith("%PDF-"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ClassRecordsTest::savesNothingUnlessTheFileDialogIsAccepted_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<bool>("windowDeleted"); // rather than the dialog cancelled
+    QTest::newRow("CSV, cancelled") << u"cmdSaveCsv"_qs << u"dlgSaveCsv"_qs << false;
+    QTest::newRow("PDF, cancelled") << u"cmdSavePdf"_qs << u"dlgSavePdf"_qs << false;
+    QTest::newRow("CSV, window deleted") << u"cmdSaveCsv"_qs << u"dlgSaveCsv"_qs << true;
+    QTest::newRow("PDF, window deleted") << u"cmdSavePdf"_qs << u"dlgSavePdf"_qs << true;
+}
+
+// A file chosen in the save dialog is written only when the teacher accepts it; the dialog goes
+// with its window.
+void ClassRecordsTest::savesNothingUnlessTheFileDialogIsAccepted()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialogName);
+    QFETCH(bool, windowDeleted);
+    ClassRecordsWindow* window = shownWindow(m_dir->path());
+    QVERIFY(window);
+    find<QPushButton>(window, command)->click();
+    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), dialogName);
+    QCOMPARE(dialog->parentWidget(), window);
+    const QString target = m_dir->filePath(u"えらんだ"_qs);
+    dialog->selectFile(target);
+    if (windowDeleted)
+        m_window.reset();
+    else
+        dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+    QCOMPARE(QDir(m_dir->path()).entryList({u"えらんだ*"_qs}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -142,6 +143,24 @@ void KeyRoadTest::keyboardAlone()
     QVERIFY(table.slots[0].isFree());
     QCOMPARE(table.slots[1].caption, second);
     QCOMPARE(control<QLabel>(menu, QStringLiteral("NibnibBestLabel(0)"))->text(), QString());
+
+    // The context-menu key tells the dish's nutrients in a message over the window; Enter answers
+    // it, and the keyboard is back on the dish.
+    QWidget* dish = control(menu, QStringLiteral("NibnibBestImage(1)"));
+    QVERIFY(tabTo(dish));
+    press(Qt::Key_Menu);
+    QPointer<QWidget> message = QApplication::activeModalWidget();
+    QVERIFY(message);
+    QCOMPARE(message->objectName(), QStringLiteral("NibnibNutrientMessage"));
+    QCOMPARE(message->windowTitle(), second);
+    QVERIFY(QTest::qWaitForWindowActive(message));
+    press(Qt::Key_Return);
+    QVERIFY(!message || !message->isVisible());
+    // No window manager gives the window the keyboard back here; once it has it, the dish has.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget(), dish);
+    QCOMPARE(table.slots[1].caption, second);
 
     w->close();
     QDir::setCurrent(before);
