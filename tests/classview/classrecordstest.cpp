@@ -471,6 +471,14 @@ void ClassRecordsTest::kindNotesWithoutRecords()
     QVERIFY(pupilsNote->text().contains(u"見つかりません"_qs));
     QVERIFY(logNote->text().contains(u"見つかりません"_qs));
     QVERIFY(window->savePdfTo(empty.filePath(u"x.pdf"_qs)));
+
+    // A folder on a server that does not answer: told the same way, its address shown without
+    // the class's password written into it.
+    window->setFolder(u"http://kumi:himitsu@127.0.0.1:9/records/"_qs);
+    window->waitForLog();
+    QVERIFY(pupilsNote->text().contains(u"「http://kumi@127.0.0.1:9/records/」が見つかりません"_qs));
+    for (QLabel* label : window->findChildren<QLabel*>())
+        QVERIFY2(!label->text().contains(u"himitsu"_qs), qPrintable(label->text()));
 }
 
 void ClassRecordsTest::readsWhileThePupilsHoldTheLocks()

@@ -1,5 +1,6 @@
 #include "widgets/classview/classrecordswindow.h"
 
+#include "core/records/recordpaths.h"
 #include "pictures/pictures.h"
 #include "widgets/classview/classrecordsmodels.h"
 #include "widgets/classview/mistakechart.h"
@@ -77,14 +78,14 @@ QString pupilsNote(const ClassTableRead& read)
     case ClassTableStatus::FolderMissing:
         return QStringLiteral("データフォルダー「%1」が見つかりません。\n"
                               "ﾂｰﾙ > ｵﾌﾟｼｮﾝ で、記録のあるフォルダーをえらんでください。")
-            .arg(QDir::toNativeSeparators(read.path));
+            .arg(shownPath(read.path));
     case ClassTableStatus::FileMissing:
         return QStringLiteral("このフォルダーには、児童の記録（Nibnib.ini と Nibnib.dat）がありません。\n") +
                ChooseTheClassFolder;
     case ClassTableStatus::FileUnreadable:
         return QStringLiteral("記録ファイル「%1」を読めませんでした。\n"
                               "少し待ってから「更新」を押してください。")
-            .arg(QDir::toNativeSeparators(read.path));
+            .arg(shownPath(read.path));
     case ClassTableStatus::Ok:
         break;
     }
@@ -281,7 +282,7 @@ void ClassRecordsWindow::showEvent(QShowEvent* event)
 
 void ClassRecordsWindow::reload()
 {
-    m_folderLabel->setText(QStringLiteral("データフォルダー：") + QDir::toNativeSeparators(m_folder));
+    m_folderLabel->setText(QStringLiteral("データフォルダー：") + shownPath(m_folder));
     m_class = readClassTable(m_folder);
 
     m_pupilsNote = pupilsNote(m_class);
@@ -484,7 +485,7 @@ void ClassRecordsWindow::saveCsv()
 ClassRecordsReport ClassRecordsWindow::report() const
 {
     ClassRecordsReport report;
-    report.folder = QDir::toNativeSeparators(m_folder);
+    report.folder = shownPath(m_folder);
     report.made = m_now.value_or(QDateTime::currentDateTime());
     report.pupils = m_pupilModel->pupils();
     report.pupilsNote = m_pupilsNote;
