@@ -6,9 +6,9 @@
 //   nibnib_class_stress [--processes N] [--seconds S] [--folder DIR|URL] [--kind KIND]
 //                       [--accounts 1|2] [--kills K]
 //       runs N PCs for S seconds each against DIR (a new temporary folder of the kind by
-//       default; or a folder on a WebDAV server, http://…/records/, best empty), checks the files and prints the figures; exit code 0 when nothing was lost
-//       without the pupil being told and every PC ran to its end, 1 otherwise (77: the kind
-//       needs root). KIND is the folder a school shares:
+//       default; or a folder on a WebDAV server, http://…/records/, best empty), checks the files and prints
+//       the figures; exit code 0 when nothing was lost without the pupil being told and every PC ran to its
+//       end, 1 otherwise (77: the kind needs root). KIND is the folder a school shares:
 //         ordinary      a folder the PCs may add files to (the default)
 //         changes-only  root's folder (0555) holding record files and answer log anyone may
 //                       change (0666): no lock file can be made
