@@ -8,13 +8,18 @@ records folder by a private Apache:
   method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
   reaches the records folder on the server in CP932 through the browser's requests.
 
-Screenshots go to OUT (start.png, larger.png, signed-in.png).
+- the help window comes up at its own size, over the name box, whose text box goes meanwhile.
+
+Screenshots go to OUT (start.png, larger.png, signed-in.png, help.png).
 Usage: program_run.py SITE OUT"""
+import base64
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import time
+import zlib
 
 from cdp import Chromium
 from davserver import apache
@@ -49,6 +54,25 @@ def shown_zoom(page):
 def canvas_size(page):
     return page.evaluate("(function(){ var r = document.getElementById('qtcanvas').getBoundingClientRect();"
                          " return [r.width, r.height]; })()")
+
+
+def pixel(page, x, y):
+    """The colour (r, g, b) the page shows at x, y: a one-pixel screenshot, decoded."""
+    png = base64.b64decode(page.call("Page.captureScreenshot", format="png",
+                                     clip={"x": x, "y": y, "width": 1, "height": 1, "scale": 1})["data"])
+    pos, data, colour_type = 8, b"", None
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        chunk = png[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            colour_type = chunk[9]
+        elif kind == b"IDAT":
+            data += chunk
+        pos += 12 + length
+    row = zlib.decompress(data)
+    # One pixel in one row: every PNG filter leaves its bytes as they are (nothing left of or above).
+    assert colour_type in (2, 6) and len(row) in (4, 5), (colour_type, row)
+    return tuple(row[1:4])
 
 
 def input_box(page):
@@ -136,6 +160,26 @@ try:
                   open(os.path.join(records, "Nibnib.ini"), "rb").read())
             time.sleep(1.0)
             page.screenshot(os.path.join(out, "signed-in.png"))
+
+            # The help window from the keyboard (Alt+H, Enter on ﾍﾙﾌﾟ): a window of its own size in the
+            # middle of the page, not full screen as Qt's browser platform would show it, and the
+            # page's text box goes while a window lies over the name box.
+            check("the page around the main window", pixel(page, 4, 4) == (0x33, 0x33, 0x33), pixel(page, 4, 4))
+            page.evaluate("document.getElementById('qtcanvas').focus()")
+            for kind in ("keyDown", "keyUp"):
+                page.call("Input.dispatchKeyEvent", type=kind, key="h", code="KeyH", modifiers=1,
+                          windowsVirtualKeyCode=72)
+            time.sleep(1.0)
+            for kind in ("keyDown", "keyUp"):
+                page.call("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter", windowsVirtualKeyCode=13,
+                          text="\r" if kind == "keyDown" else "")
+            t0 = time.monotonic()
+            while time.monotonic() - t0 < 20 and page.evaluate(SHOWN):
+                time.sleep(0.3)
+            time.sleep(1.0)
+            page.screenshot(os.path.join(out, "help.png"))
+            check("the help window hides the page's text box over the name box", not page.evaluate(SHOWN))
+            check("the help window is not full screen", pixel(page, 4, 4) == (0x33, 0x33, 0x33), pixel(page, 4, 4))
 
             errors = [line for line in page.console if "exception" in line or "Error" in line]
             check("no errors on the page's console", not errors, errors[:5])

@@ -10,10 +10,14 @@
 #include <emscripten/bind.h>
 #include <emscripten/em_js.h>
 #include <emscripten/val.h>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <string>
 
 // clang-format off
@@ -45,7 +49,7 @@ QSize pageSize()
 }
 
 // In the middle of the page; from its top left corner where it is larger.
-void centre(MainWindow& window)
+void centre(QWidget& window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -55,6 +59,45 @@ void centre(MainWindow& window)
     window.move(page.left() + std::max(0, (page.width() - size.width()) / 2),
                 page.top() + std::max(0, (page.height() - size.height()) / 2));
 }
+
+// Qt's browser platform shows every plain window full screen, without the title bar whose button
+// closes it (the help viewer has no button of its own for that). The program asks for full screen
+// nowhere, so a window that comes up full screen is given back its own size, as much of it as the
+// page holds, with its title bar, in the middle of the page.
+class WindowsInPage final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) {
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (window && window->isWindow() && window->windowState().testFlag(Qt::WindowFullScreen))
+                QTimer::singleShot(0, window, [window] { keepInPage(*window); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void keepInPage(QWidget& window)
+    {
+        if (!window.windowState().testFlag(Qt::WindowFullScreen))
+            return;
+        // The size it was given before it went full screen.
+        const QRect normal = window.normalGeometry();
+        window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+        const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+        const QSize size = normal.isEmpty() ? window.sizeHint() : normal.size();
+        window.resize(size.boundedTo(room).expandedTo(window.minimumSize()));
+        centre(window);
+    }
+};
 
 } // namespace
 
@@ -85,6 +128,7 @@ void showInPage(MainWindow& window, Classroom& classroom)
             centre(*w);
         });
     }
+    qApp->installEventFilter(new WindowsInPage(&window));
     g_classroom = &classroom;
     nibnib_watch_page_hidden();
 }
