@@ -155,6 +155,13 @@ class Chromium:
         page.call("Page.navigate", url=url)
         return page
 
+    def allow_downloads(self, folder):
+        """Downloads of every page go into the folder, without asking."""
+        version = json.loads(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port, timeout=30).read())
+        # Kept open: the browser forgets the setting when the session that made it goes.
+        self.browser_session = Page(version["webSocketDebuggerUrl"])
+        self.browser_session.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
     def __exit__(self, *exc):
         self.proc.terminate()
         try:

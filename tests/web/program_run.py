@@ -8,9 +8,10 @@ records folder by a private Apache:
   method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
   reaches the records folder on the server in CP932 through the browser's requests.
 
+- クラスのきろく's CSV reaches the browser's downloads;
 - the help window comes up at its own size, over the name box, whose text box goes meanwhile.
 
-Screenshots go to OUT (start.png, larger.png, signed-in.png, help.png).
+Screenshots go to OUT (start.png, larger.png, signed-in.png, class-records.png, help.png).
 Usage: program_run.py SITE OUT"""
 import base64
 import os
@@ -75,6 +76,29 @@ def pixel(page, x, y):
     return tuple(row[1:4])
 
 
+def key(page, name, code, virtual_key, modifiers=0, text=""):
+    for kind in ("keyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", type=kind, key=name, code=code, windowsVirtualKeyCode=virtual_key,
+                  modifiers=modifiers, text=text if kind == "keyDown" else "")
+    time.sleep(0.8)
+
+
+def click(page, x, y):
+    for kind in ("mousePressed", "mouseReleased"):
+        page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+    time.sleep(1.0)
+
+
+def wait_download(folder, suffix, timeout=30):
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < timeout:
+        done = [n for n in os.listdir(folder) if n.endswith(suffix)]
+        if done:
+            return open(os.path.join(folder, done[0]), "rb").read()
+        time.sleep(0.3)
+    return None
+
+
 def input_box(page):
     return page.evaluate("(function(){ var r = %s.getBoundingClientRect();"
                          " return [r.left, r.top, r.width, r.height]; })()" % INPUT)
@@ -91,6 +115,7 @@ def wait_file(path, wanted, timeout=30):
 
 # The program files are copied: the server compresses them beside themselves.
 root = tempfile.mkdtemp(prefix="nibnib-site-")
+downloads = tempfile.mkdtemp(prefix="nibnib-downloads-")
 os.chmod(root, 0o755)
 for name in os.listdir(site):
     src = os.path.join(site, name)
@@ -110,6 +135,7 @@ try:
             if os.geteuid() == 0:
                 shutil.chown(path, "www-data", "www-data")
         with Chromium(1024, 768) as browser:
+            browser.allow_downloads(downloads)
             page = browser.open("http://127.0.0.1:%d/" % port)
             try:
                 print("running after %.1f s" % page.wait_for(RUNNING, timeout=300))
@@ -161,18 +187,34 @@ try:
             time.sleep(1.0)
             page.screenshot(os.path.join(out, "signed-in.png"))
 
+            # クラスのきろく from the keyboard (Alt+T, K) on a page of a fixed size, where its buttons lie
+            # at a fixed distance from the canvas's bottom right corner; its CSV reaches the browser's
+            # downloads, with the pupil just signed in.
+            page.call("Emulation.setDeviceMetricsOverride", width=1024, height=700, deviceScaleFactor=1,
+                      mobile=False)
+            time.sleep(1.0)
+            page.evaluate("document.getElementById('qtcanvas').focus()")
+            key(page, "t", "KeyT", 84, modifiers=1)
+            key(page, "k", "KeyK", 75)
+            time.sleep(2.0)
+            page.screenshot(os.path.join(out, "class-records.png"))
+            width, height = canvas_size(page)
+            click(page, width - 256, height - 28)  # CSVで保存...
+            csv = wait_download(downloads, ".csv")
+            check("CSVで保存... in the browser: a download with the pupil's row",
+                  csv is not None and "\r\n山田花子,0,".encode() in csv, csv)
+            click(page, width - 84, height - 28)  # 閉じる
+            # The main window takes the keyboard again: a click on its empty bottom edge (100%: 568
+            # pixels high, in the middle of the page).
+            click(page, width // 2, height // 2 + 568 // 2 - 6)
+
             # The help window from the keyboard (Alt+H, Enter on ﾍﾙﾌﾟ): a window of its own size in the
             # middle of the page, not full screen as Qt's browser platform would show it, and the
             # page's text box goes while a window lies over the name box.
             check("the page around the main window", pixel(page, 4, 4) == (0x33, 0x33, 0x33), pixel(page, 4, 4))
             page.evaluate("document.getElementById('qtcanvas').focus()")
-            for kind in ("keyDown", "keyUp"):
-                page.call("Input.dispatchKeyEvent", type=kind, key="h", code="KeyH", modifiers=1,
-                          windowsVirtualKeyCode=72)
-            time.sleep(1.0)
-            for kind in ("keyDown", "keyUp"):
-                page.call("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter", windowsVirtualKeyCode=13,
-                          text="\r" if kind == "keyDown" else "")
+            key(page, "h", "KeyH", 72, modifiers=1)
+            key(page, "Enter", "Enter", 13, text="\r")
             t0 = time.monotonic()
             while time.monotonic() - t0 < 20 and page.evaluate(SHOWN):
                 time.sleep(0.3)
@@ -185,5 +227,6 @@ try:
             check("no errors on the page's console", not errors, errors[:5])
 finally:
     shutil.rmtree(root, ignore_errors=True)
+    shutil.rmtree(downloads, ignore_errors=True)
 print("%d checks failed" % len(failures) if failures else "all checks passed")
 sys.exit(1 if failures else 0)

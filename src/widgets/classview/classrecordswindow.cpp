@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -461,6 +462,20 @@ bool ClassRecordsWindow::saveCsvTo(const QString& path)
 void ClassRecordsWindow::askSavePath(const QString& objectName, const QString& title, const QString& name,
                                      const QString& filter, bool (ClassRecordsWindow::*save)(const QString&))
 {
+#ifdef Q_OS_WASM
+    // A page cannot write into the teacher's folders: the file is made in the page's own memory
+    // and handed to the browser, which saves it among its downloads.
+    Q_UNUSED(objectName);
+    Q_UNUSED(title);
+    Q_UNUSED(filter);
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    if ((this->*save)(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            QFileDialog::saveFileContent(file.readAll(), name);
+        file.remove();
+    }
+#else
     const QString start = QDir(m_folder).exists() ? m_folder : QDir::homePath();
     auto* dialog = new QFileDialog(this, title, QDir(start).filePath(name), filter);
     dialog->setObjectName(objectName);
@@ -474,6 +489,7 @@ void ClassRecordsWindow::askSavePath(const QString& objectName, const QString& t
             (this->*save)(chosen.constFirst());
     });
     dialog->open();
+#endif
 }
 
 void ClassRecordsWindow::saveCsv()
