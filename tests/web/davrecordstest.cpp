@@ -83,6 +83,21 @@ private:
     std::function<void()> m_meddle;
 };
 
+// The server's transport, as if the network were gone while `down` holds.
+class FlakyTransport final : public RemoteTransport
+{
+public:
+    explicit FlakyTransport(RemoteTransport& real) : m_real(real) {}
+    RemoteReply send(const RemoteRequest& request) override
+    {
+        return down ? RemoteReply{} : m_real.send(request);
+    }
+    bool down = true;
+
+private:
+    RemoteTransport& m_real;
+};
+
 } // namespace
 
 class DavRecordsTest : public QObject
@@ -98,6 +113,7 @@ private Q_SLOTS:
     void aFileChangedWithoutTheLockIsMergedAgain();
     void answersGoIntoAFileOfTheRunsOwn();
     void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
+    void aServerBackBeforeTheSignInKeepsThePupil();
 
 private:
     QTemporaryDir m_state;
@@ -287,6 +303,30 @@ void DavRecordsTest::aServerThatDoesNotAnswerIsToldAndNothingIsClaimed()
                                     QStringLiteral("しめじ"), captions.at(0), captions.at(0)}));
     QVERIFY(!log.flush());
     QCOMPARE(log.pendingCount(), 1);
+}
+
+void DavRecordsTest::aServerBackBeforeTheSignInKeepsThePupil()
+{
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    // The network is gone as the program starts and back when the pupil signs in.
+    FlakyTransport flaky(*m_transport);
+    installRemoteTransport(&flaky);
+    Classroom classroom;
+    QList<Notice> notices;
+    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom,
+                     [&](Notice notice) { notices.append(notice); });
+    classroom.start(m_url);
+    classroom.load();
+    QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
+    QVERIFY(classroom.nameList().isEmpty());
+    flaky.down = false;
+    classroom.signIn(QStringLiteral("あとから"));
+    installRemoteTransport(m_transport.get());
+    QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
+    QVERIFY(classroom.pupilRow() > 0);
+    QCOMPARE(classroom.nameList(), QStringList({QStringLiteral("せんせい"), QStringLiteral("あとから")}));
+    QVERIFY(fileBytes(QDir(m_records).filePath(menuFileName()))
+                .contains(encodeCp932(QStringLiteral("あとから;"))));
 }
 
 QTEST_GUILESS_MAIN(DavRecordsTest)

@@ -2,6 +2,7 @@
 // and brings the pages, the run, the quizzes and the menu along.
 #include "core/classroom/classroom.h"
 #include "core/records/classrecords.h"
+#include "core/records/remotefolder.h"
 
 namespace nibnib {
 
@@ -43,6 +44,11 @@ void Classroom::signIn(const QString& name)
 {
     // The previous pupil's answers go into the log before another pupil signs in.
     writeAnswerLog();
+    // A server that did not answer when the records were read is asked again now, so that a
+    // moment without network as the program started does not leave the lesson unrecorded.
+    QList<Notice> reloadNotices;
+    if (!m_records->loaded() && isRemoteFolder(m_records->folder()))
+        reloadNotices = m_records->load();
     m_nameText = name;
     // Nobody's run is live until the name is taken.
     m_run.reset();
@@ -75,6 +81,10 @@ void Classroom::signIn(const QString& name)
     Q_EMIT bestMenuChanged();
     Q_EMIT quizChanged(QuizLevel::Advanced);
     Q_EMIT quizChanged(QuizLevel::Novice);
+    for (const Notice notice : reloadNotices) {
+        if (notice != result.notice)
+            Q_EMIT noticeRequested(notice);
+    }
     if (result.notice)
         Q_EMIT noticeRequested(*result.notice);
 }

@@ -24,10 +24,11 @@ bool isSuccess(int status)
     return status >= 200 && status < 300;
 }
 
-// No answer, a server's failure, or a refusal to this program: the folder cannot be used now.
+// No answer, a server's failure, a refusal to this program, or an answer from elsewhere (a
+// redirect, which a request that writes must not follow): the folder cannot be used now.
 bool isUnreachable(int status)
 {
-    return status == 0 || status == 401 || status == 403 || status >= 500;
+    return status == 0 || (status >= 300 && status < 400) || status == 401 || status == 403 || status >= 500;
 }
 
 RemoteReply send(const QByteArray& verb, const QString& url,
