@@ -6,8 +6,8 @@ records folder by a private Apache:
 - a larger page gets a larger zoom;
 - Japanese typed into that text box (DevTools' Input.insertText: headless Chromium has no input
   method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
-  reaches the records folder on the server in CP932 through the browser's requests.
-
+  reaches the records folder on the server in CP932 through the browser's requests; so does a name
+  composed with an input method (DevTools' Input.imeSetComposition), once it is committed;
 - クラスのきろく's CSV reaches the browser's downloads;
 - the help window comes up at its own size, over the name box, whose text box goes meanwhile.
 
@@ -49,7 +49,10 @@ def fitting_zoom(width, height):
 
 def shown_zoom(page):
     """The zoom the program shows at, from the text box's font: 9 points (12 pixels) at 100%."""
-    return round(float(page.evaluate("parseFloat(%s.style.fontSize)" % INPUT)) * 100 / 12)
+    # None while the page is rebuilt at another size: its text box is made again and not placed yet.
+    pixels = page.evaluate("(function(){ var i = %s; return i ? parseFloat(i.style.fontSize) || null : null; })()"
+                           % INPUT)
+    return round(pixels * 100 / 12) if pixels else None
 
 
 def canvas_size(page):
@@ -162,7 +165,7 @@ try:
             page.call("Emulation.setDeviceMetricsOverride", width=1700, height=1000, deviceScaleFactor=1,
                       mobile=False)
             t0 = time.monotonic()
-            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and shown_zoom(page) != first):
+            while time.monotonic() - t0 < 30 and not (page.evaluate(SHOWN) and shown_zoom(page) not in (None, first)):
                 time.sleep(0.5)
             larger = canvas_size(page)
             check("a larger page shows it larger (%d%% for %dx%d)" % (fitting_zoom(*larger), *larger),
@@ -186,6 +189,22 @@ try:
                   open(os.path.join(records, "Nibnib.ini"), "rb").read())
             time.sleep(1.0)
             page.screenshot(os.path.join(out, "signed-in.png"))
+
+            # Another name composed with an input method (DevTools' Input.imeSetComposition: kana
+            # being composed, then the kanji committed) reaches the program when it is committed.
+            page.evaluate("%s.focus(); %s.select()" % (INPUT, INPUT))
+            page.call("Input.imeSetComposition", text="やまだたろう", selectionStart=6, selectionEnd=6)
+            time.sleep(0.3)
+            check("the text box is composing", page.evaluate("%s.nibnibComposing" % INPUT) is True)
+            page.call("Input.insertText", text="山田太郎")
+            # The program's own sign-in button (not Enter in the text box, which hands the text over
+            # itself): it signs in whatever name the program got from the box. At 100% it lies
+            # (9480 - 6240) / 15 = 216 pixels right of the name box, 1695 / 15 = 113 wide.
+            click(page, box[0] + (216 + 113 // 2) * first // 100 - 2, box[1] + box[3] // 2)
+            saved = wait_file(os.path.join(records, "Nibnib.ini"), "山田太郎;".encode("cp932"))
+            check("a composed name reaches the program once committed", saved and "やまだ".encode("cp932") not in
+                  open(os.path.join(records, "Nibnib.ini"), "rb").read(),
+                  open(os.path.join(records, "Nibnib.ini"), "rb").read().decode("cp932"))
 
             # クラスのきろく from the keyboard (Alt+T, K) on a page of a fixed size, where its buttons lie
             # at a fixed distance from the canvas's bottom right corner; its CSV reaches the browser's
