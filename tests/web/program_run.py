@@ -2,7 +2,8 @@
 """The browser program (the web preset's site folder) in headless Chromium, served with a class's
 records folder by a private Apache:
 
-- the page starts the program, whose main window is drawn with the page's text box over the name box;
+- the page starts the program, whose main window is drawn with the page's text box over the name box, and
+  its footer links to the licence texts (on the server) and to Qt's source;
 - a larger page gets a larger zoom;
 - Japanese typed into that text box (DevTools' Input.insertText: headless Chromium has no input
   method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
@@ -23,7 +24,7 @@ import time
 import zlib
 
 from cdp import Chromium
-from davserver import apache
+from davserver import apache, request
 
 site, out = sys.argv[1:3]
 os.makedirs(out, exist_ok=True)
@@ -150,6 +151,14 @@ try:
             time.sleep(1.0)
             page.screenshot(os.path.join(out, "start.png"))
             check("the page's title", page.evaluate("document.title") == "にぶにぶ")
+            # The footer names the licences: each text it links to is on the server, and Qt's source
+            # is linked.
+            links = page.evaluate("Array.from(document.querySelectorAll('footer a')).map(a => a.href)")
+            local = [link for link in links if link.startswith("http://127.0.0.1:%d/" % port)]
+            missing = [link for link in local if request(port, "GET", link.split(str(port), 1)[1])[0] != 200]
+            check("the footer's licence texts are served", len(local) >= 5 and not missing, (local, missing))
+            check("the footer links to Qt's source",
+                  any(link.startswith("https://sources.debian.org/src/qt6-base/") for link in links), links)
             box = input_box(page)
             canvas = page.evaluate("(function(){ var r = document.getElementById('qtcanvas')"
                                    ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
