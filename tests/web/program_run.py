@@ -9,10 +9,11 @@ records folder by a private Apache:
   method, this is the text an input method commits) and Enter sign the pupil in, and the pupil's row
   reaches the records folder on the server in CP932 through the browser's requests; so does a name
   composed with an input method (DevTools' Input.imeSetComposition), once it is committed;
+- answers not yet written are written when the page is hidden;
 - クラスのきろく's CSV reaches the browser's downloads;
 - the help window comes up at its own size, over the name box, whose text box goes meanwhile.
 
-Screenshots go to OUT (start.png, larger.png, signed-in.png, class-records.png, help.png).
+Screenshots go to OUT (start.png, larger.png, signed-in.png, quiz.png, class-records.png, help.png).
 Usage: program_run.py SITE OUT"""
 import base64
 import os
@@ -101,6 +102,15 @@ def wait_download(folder, suffix, timeout=30):
             return open(os.path.join(folder, done[0]), "rb").read()
         time.sleep(0.3)
     return None
+
+
+def answer_lines(records):
+    """The answers in the records folder's answers/ files (each a run's), without their headers."""
+    lines = []
+    for name in sorted(os.listdir(os.path.join(records, "answers"))):
+        if name.endswith(".csv"):
+            lines += open(os.path.join(records, "answers", name), encoding="utf-8-sig").read().splitlines()[1:]
+    return lines
 
 
 def input_box(page):
@@ -214,6 +224,37 @@ try:
             check("a composed name reaches the program once committed", saved and "やまだ".encode("cp932") not in
                   open(os.path.join(records, "Nibnib.ini"), "rb").read(),
                   open(os.path.join(records, "Nibnib.ini"), "rb").read().decode("cp932"))
+
+            # Answers of a board not yet over wait in the program; when the page is hidden (another tab,
+            # a tablet's home screen) they are written. A wrong answer on a fresh board spoils it and
+            # is written at once with those before it, so foods are answered (the top row's first
+            # three, at their places in the 100% main window in the middle of the page) until one
+            # waits: the first if it is right, else the second.
+            width, height = canvas_size(page)
+            left, top = (width - 794) // 2, (height - 568) // 2
+            click(page, left + 128, top + 39)  # 栄養クイズ(初級)
+            given = 0
+            for slot_left in (100, 230, 360):
+                click(page, left + slot_left, top + 150)  # a food
+                click(page, left + 142, top + 415)  # おもに体の調子を整える食品
+                given += 1
+                time.sleep(1.0)
+                if len(answer_lines(records)) < given:
+                    break
+            page.screenshot(os.path.join(out, "quiz.png"))
+            before = answer_lines(records)
+            page.evaluate("Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                          " document.dispatchEvent(new Event('visibilitychange'));")
+            t0 = time.monotonic()
+            while time.monotonic() - t0 < 20 and len(answer_lines(records)) < given:
+                time.sleep(0.3)
+            page.evaluate("delete document.visibilityState")
+            after = answer_lines(records)
+            check("the page hidden: the answers not yet written are written",
+                  len(before) < given and len(after) == given and all(",山田太郎,初級," in line for line in after),
+                  (given, before, after))
+            click(page, left + 690, top + 520)  # 栄養クイズ終了: back to はじめに
+            check("back on はじめに, the text box over the name box", page.evaluate(SHOWN))
 
             # クラスのきろく from the keyboard (Alt+T, K) on a page of a fixed size, where its buttons lie
             # at a fixed distance from the canvas's bottom right corner; its CSV reaches the browser's
