@@ -26,6 +26,10 @@ add_dependencies(nibnib nibnib_help)
 # library folder relative to itself.
 file(RELATIVE_PATH _nibnib_print_relative ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/nibnib)
 target_compile_definitions(nibnib_widgets PRIVATE NIBNIB_PRINT_RELATIVE_DIR="${_nibnib_print_relative}")
+# The network module likewise, loaded when a data folder on a WebDAV server is first used.
+if(TARGET nibnib_network)
+  target_compile_definitions(nibnib_net PRIVATE NIBNIB_NETWORK_RELATIVE_DIR="${_nibnib_print_relative}")
+endif()
 
 # The Windows program is a folder to copy: everything beside nibnib.exe (packaging/windows.cmake).
 if(WIN32)
@@ -35,6 +39,9 @@ endif()
 
 install(FILES ${_nibnib_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
 install(TARGETS nibnib_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nibnib)
+if(TARGET nibnib_network)
+  install(TARGETS nibnib_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nibnib)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${_nibnib_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- Desktop entry and AppStream metainfo ---
@@ -76,7 +83,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # The Qt libraries and the platform plugins it needs, and a font with the Japanese characters;
 # dpkg-shlibdeps adds the exact library versions where it is available.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-noto-cjk")
+  "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6network6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, fonts-noto-cjk")
 # A Qt 6 Japanese input method, so a pupil can type a name in kana and kanji.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, fcitx5-mozc")
 find_program(NIBNIB_DPKG_SHLIBDEPS dpkg-shlibdeps)

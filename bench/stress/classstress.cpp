@@ -34,7 +34,7 @@
 #include "core/records/menurecordfile.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
-#include "net/remotetransport.h"
+#include "net/remotetransport_qt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -599,7 +599,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The folder may be on a WebDAV server (--folder http://…/records/).
-    const std::unique_ptr<RemoteTransport> transport = makeRemoteTransport();
+    const std::unique_ptr<RemoteTransport> transport = makeQtRemoteTransport();
     installRemoteTransport(transport.get());
     const QStringList args = app.arguments();
     if (args.size() == 6 && args.at(1) == QLatin1String("--pc"))

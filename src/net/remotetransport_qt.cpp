@@ -1,6 +1,6 @@
 // The desktop's transport: Qt Network on a thread of its own, so that the thread that asks waits
 // for the answer without running an event loop (no other work of the program slips in between).
-#include "net/remotetransport.h"
+#include "net/remotetransport_qt.h"
 
 #include <condition_variable>
 #include <future>
@@ -121,7 +121,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RemoteTransport> makeRemoteTransport()
+std::unique_ptr<RemoteTransport> makeQtRemoteTransport()
 {
     return std::make_unique<QtRemoteTransport>();
 }

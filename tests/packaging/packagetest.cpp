@@ -50,7 +50,7 @@ private Q_SLOTS:
         QVERIFY2(recommends.contains(QStringLiteral("fcitx5-mozc")), qPrintable(field("Recommends")));
     }
 
-    // Every Qt library the program and its print module are linked with comes from a package the
+    // Every Qt library the program and its print and network modules are linked with comes from a package the
     // .deb depends on.
     void everyLinkedQtLibraryIsADependency_data()
     {
@@ -58,6 +58,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("atLeast");
         QTest::newRow("program") << QStringLiteral(NIBNIB_BUILT_PROGRAM) << 3;
         QTest::newRow("print module") << QStringLiteral(NIBNIB_BUILT_PRINT_MODULE) << 3;
+        QTest::newRow("network module") << QStringLiteral(NIBNIB_BUILT_NETWORK_MODULE) << 2;
     }
     void everyLinkedQtLibraryIsADependency()
     {
@@ -96,6 +97,7 @@ private Q_SLOTS:
         const QStringList expected = {
             QStringLiteral("./usr/bin/nibnib"),
             QStringLiteral("./usr/" NIBNIB_INSTALLED_PRINT_MODULE),
+            QStringLiteral("./usr/" NIBNIB_INSTALLED_NETWORK_MODULE),
             QStringLiteral("./usr/share/nibnib/NIBNIBHELP.HLP"),
             QStringLiteral("./usr/share/applications/") + AppId + QStringLiteral(".desktop"),
             QStringLiteral("./usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),

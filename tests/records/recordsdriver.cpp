@@ -20,7 +20,7 @@
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "core/classroom/classroom.h"
 #include "core/records/recordfileguard.h"
-#include "net/remotetransport.h"
+#include "net/remotetransport_qt.h"
 #include "tests/support/classroomprobe.h"
 
 #include <cstdio>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The folder may be on a WebDAV server.
-    const std::unique_ptr<RemoteTransport> transport = makeRemoteTransport();
+    const std::unique_ptr<RemoteTransport> transport = makeQtRemoteTransport();
     installRemoteTransport(transport.get());
     const QStringList args = app.arguments();
     if (args.size() < 4)

@@ -10,7 +10,7 @@
 #include "core/records/davfile.h"
 #include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
-#include "net/remotetransport.h"
+#include "net/remotetransport_qt.h"
 #include "tests/support/classroomprobe.h"
 
 #include <functional>
@@ -145,7 +145,7 @@ void DavRecordsTest::initTestCase()
                     QStringLiteral("--records"), m_records, QStringLiteral("--state"),
                     m_state.filePath(QStringLiteral("server"))});
     QVERIFY(m_server.waitForStarted());
-    m_transport = makeRemoteTransport();
+    m_transport = makeQtRemoteTransport();
     QVERIFY(m_transport);
     installRemoteTransport(m_transport.get());
     m_url = QStringLiteral("http://127.0.0.1:%1/records/").arg(port);
@@ -194,6 +194,15 @@ void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
     QCOMPARE(table.pupils.size(), 3);
     QCOMPARE(table.pupils.at(1).name, names[1]);
     QVERIFY(table.pupils.at(2).champion);
+
+    // The program itself loads its network module only now, for the command line's listing.
+    QProcess program;
+    program.start(QStringLiteral(NIBNIB_PROGRAM), {QStringLiteral("--class-csv"), m_url});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString csv = QString::fromUtf8(program.readAllStandardOutput());
+    for (const QString& name : names)
+        QVERIFY2(csv.contains(name), qPrintable(csv));
 }
 
 void DavRecordsTest::aClassSavingAtOnceKeepsEveryRow()
