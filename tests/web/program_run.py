@@ -11,9 +11,11 @@ records folder by a private Apache:
   composed with an input method (DevTools' Input.imeSetComposition), once it is committed;
 - answers not yet written are written when the page is hidden;
 - クラスのきろく's CSV reaches the browser's downloads;
-- the help window comes up at its own size, over the name box, whose text box goes meanwhile.
+- the help window comes up at its own size, over the name box, whose text box goes meanwhile and
+  comes back when it is closed;
+- ﾌｧｲﾙ > 終了 ends the program, and the page says so.
 
-Screenshots go to OUT (start.png, larger.png, signed-in.png, quiz.png, class-records.png, help.png).
+Screenshots go to OUT (start.png, larger.png, signed-in.png, quiz.png, class-records.png, help.png, ended.png).
 Usage: program_run.py SITE OUT"""
 import base64
 import os
@@ -291,6 +293,28 @@ try:
             page.screenshot(os.path.join(out, "help.png"))
             check("the help window hides the page's text box over the name box", not page.evaluate(SHOWN))
             check("the help window is not full screen", pixel(page, 4, 4) == (0x33, 0x33, 0x33), pixel(page, 4, 4))
+
+            # Its title bar's close button (the help viewer at 100% is 640 x 520 in the middle of the
+            # page: the button lies 310 pixels right of the middle and 274 above it): the text box
+            # comes back. Then ﾌｧｲﾙ > 終了 (Alt+F, X) ends the program and the page says so.
+            width, height = canvas_size(page)
+            click(page, width // 2 + 310, height // 2 - 274)
+            t0 = time.monotonic()
+            while time.monotonic() - t0 < 20 and not page.evaluate(SHOWN):
+                time.sleep(0.3)
+            check("the help window closed: the text box is back over the name box", page.evaluate(SHOWN))
+            click(page, width // 2, height // 2 + 568 // 2 - 6)  # the main window takes the keyboard
+            key(page, "f", "KeyF", 70, modifiers=1)
+            key(page, "x", "KeyX", 88)
+            t0 = time.monotonic()
+            status = "document.getElementById('qtstatus').textContent"
+            while time.monotonic() - t0 < 20 and "終わりました" not in page.evaluate(status):
+                time.sleep(0.3)
+            ended = page.evaluate(status)
+            check("終了: the page says the program has ended", "終わりました" in ended and
+                  page.evaluate("document.getElementById('qtcanvas').style.display") == "none" and
+                  not page.evaluate(SHOWN), ended)
+            page.screenshot(os.path.join(out, "ended.png"))
 
             errors = [line for line in page.console if "exception" in line or "Error" in line]
             check("no errors on the page's console", not errors, errors[:5])

@@ -19,7 +19,8 @@ int pageZoom();
 
 // Shows the main window in the page: no frame, in the middle, at the zoom that fits, again when
 // the page changes size. When the page is hidden (another tab or program comes in front; a
-// tablet may end a hidden page without warning) the answers not yet written are written.
+// tablet may end a hidden page without warning) the answers not yet written are written. When the
+// program ends (its last window closed), the page says so.
 void showInPage(MainWindow& window, Classroom& classroom);
 
 } // namespace nibnib

@@ -28,6 +28,13 @@ EM_JS(void, nibnib_watch_page_hidden, (), {
             Module.nibnibPageHidden();
     });
 });
+
+// The program has ended (ﾌｧｲﾙ > 終了): the page says so, as its canvas would go on showing the last
+// picture of the windows.
+EM_JS(void, nibnib_page_ended, (), {
+    if (typeof window.nibnibEnded === "function")
+        window.nibnibEnded();
+});
 // clang-format on
 
 namespace nibnib {
@@ -129,6 +136,9 @@ void showInPage(MainWindow& window, Classroom& classroom)
         });
     }
     qApp->installEventFilter(new WindowsInPage(&window));
+    // A page's program never leaves its event loop, so the application's own end (aboutToQuit)
+    // never comes: the last window closed is the end.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &window, [] { nibnib_page_ended(); });
     g_classroom = &classroom;
     nibnib_watch_page_hidden();
 }
