@@ -15,6 +15,7 @@ import statistics
 import sys
 import tempfile
 import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.path.dirname(os.path.dirname(HERE))
@@ -56,6 +57,16 @@ try:
     print("compressing the program files (brotli -q 11) as the server's start does ...", flush=True)
     with apache(root) as (port, records, state):
         url = "http://127.0.0.1:%d/" % port
+        # The server listens once it has compressed the program files (brotli -q 11 takes a while).
+        t0 = time.monotonic()
+        while True:
+            try:
+                urllib.request.urlopen(url, timeout=5).read()
+                break
+            except OSError:
+                if time.monotonic() - t0 > 900:
+                    raise SystemExit("the server did not come up")
+                time.sleep(0.5)
         with Chromium(1280, 900) as browser:
             page = browser.open("about:blank")
             page.call("Network.enable")
