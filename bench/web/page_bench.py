@@ -13,7 +13,6 @@ import os
 import shutil
 import statistics
 import sys
-import tempfile
 import time
 import urllib.request
 
@@ -21,21 +20,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(SRC, "tests", "web"))
 from cdp import Chromium  # noqa: E402
-from davserver import apache  # noqa: E402
+from davserver import apache, copy_site  # noqa: E402
 
 site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(SRC, "build", "web", "site")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 SHOWN = ("(function(){ var i = document.getElementById('nibnib-name-input');"
          " return !!i && i.style.display === 'block'; })()")
 
-root = tempfile.mkdtemp(prefix="nibnib-bench-site-")
-os.chmod(root, 0o755)
-for name in os.listdir(site):
-    src = os.path.join(site, name)
-    if os.path.isdir(src):
-        shutil.copytree(src, os.path.join(root, name))
-    elif not name.endswith((".gz", ".br")):
-        shutil.copy(src, root)
+root = copy_site(site, prefix="nibnib-bench-site-")
 
 
 def visit(page, url):

@@ -33,13 +33,11 @@ import threading
 import time
 
 from cdp import Chromium
-from davserver import apache
+from davserver import MENU_HEADER, apache, copy_site, make_class_folder
 
 site, pictures, out, nibnib, driver = sys.argv[1:6]
 os.makedirs(out, exist_ok=True)
 SRC = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-HEADER = "氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n".encode("cp932")
-STREAK = "氏名;得点\r\n;0\r\n".encode("cp932")
 ANSWER_HEADER = "\ufeff日時,氏名,レベル,食べ物,答え,正解\r\n".encode()
 RUNNING = "typeof qtLoader !== 'undefined' && qtLoader.status === 'Running'"
 INPUT = "document.getElementById('nibnib-name-input')"
@@ -363,26 +361,13 @@ def answer(page, frame, slot, target):
     return wait_change(page, rect, before)
 
 
-# The program files are copied: the server compresses them beside themselves.
-root = tempfile.mkdtemp(prefix="nibnib-site-")
-os.chmod(root, 0o755)
-for name in os.listdir(site):
-    src = os.path.join(site, name)
-    if os.path.isdir(src):
-        shutil.copytree(src, os.path.join(root, name))
-    elif not name.endswith((".gz", ".br")):
-        shutil.copy(src, root)
+root = copy_site(site)
 os.environ.setdefault("BROTLI_QUALITY", "5")
 
 try:
     with apache(root) as (port, records, state):
         ini, dat = os.path.join(records, "Nibnib.ini"), os.path.join(records, "Nibnib.dat")
-        # A class's folder as a teacher set it up: both record files, nobody in them yet.
-        for path, data in ((ini, HEADER), (dat, STREAK)):
-            with open(path, "wb") as f:
-                f.write(data)
-            if os.geteuid() == 0:
-                shutil.chown(path, "www-data", "www-data")
+        make_class_folder(records)
 
         # 1. One pupil's road on one page.
         with Chromium(1024, 768) as browser:
@@ -503,7 +488,7 @@ try:
             check("Nibnib.ini is byte for byte the desktop program's", read(ini) == desktop_ini,
                   (read(ini), desktop_ini))
             check("the row is name;best;dish1;...;dish5 in CP932 with CR LF",
-                  read(ini) == HEADER + row + b"\r\n", read(ini))
+                  read(ini) == MENU_HEADER + row + b"\r\n", read(ini))
             check("Nibnib.dat (the pupil the champion) is byte for byte the desktop program's",
                   read(dat) == desktop_dat, (read(dat), desktop_dat))
             errors = [line for line in page.console if "exception" in line or "Error" in line]
@@ -549,7 +534,7 @@ try:
         check("the first pupil's row is as it was", pupil_line(data, PUPIL) == first_row, pupil_line(data, PUPIL))
         lines = data.split(b"\r\n")
         check("the file holds the header and the four pupils, once each",
-              lines[0] + b"\r\n" == HEADER and len(lines) == 6 and lines[-1] == b"", data.decode("cp932", "replace"))
+              lines[0] + b"\r\n" == MENU_HEADER and len(lines) == 6 and lines[-1] == b"", data.decode("cp932", "replace"))
 
         # 3. The desktop program over the same address.
         address = "http://127.0.0.1:%d/records/" % port

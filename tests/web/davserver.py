@@ -2,6 +2,7 @@
 and small HTTP helpers for the WebDAV record protocol."""
 import http.client
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -14,6 +15,35 @@ SRC = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 LOCK_BODY = ('<?xml version="1.0" encoding="utf-8"?><D:lockinfo xmlns:D="DAV:">'
              '<D:lockscope><D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>'
              '<D:owner>nibnib</D:owner></D:lockinfo>')
+
+
+# A class's folder as a teacher sets it up: both record files, nobody in them yet.
+MENU_HEADER = "氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n".encode("cp932")
+NEW_STREAK_FILE = "氏名;得点\r\n;0\r\n".encode("cp932")
+
+
+def copy_site(site, prefix="nibnib-site-"):
+    """A copy of the browser program's folder without its compressed files (the server makes them
+    beside the program files as it starts), readable by Apache's workers. The caller removes it."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(root, 0o755)
+    for name in os.listdir(site):
+        src = os.path.join(site, name)
+        if os.path.isdir(src):
+            shutil.copytree(src, os.path.join(root, name))
+        elif not name.endswith((".gz", ".br")):
+            shutil.copy(src, root)
+    return root
+
+
+def make_class_folder(records):
+    """Writes both record files of a new class into the records folder, owned by Apache's workers."""
+    for name, data in (("Nibnib.ini", MENU_HEADER), ("Nibnib.dat", NEW_STREAK_FILE)):
+        path = os.path.join(records, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        if os.geteuid() == 0:
+            shutil.chown(path, "www-data", "www-data")
 
 
 def free_port():

@@ -27,12 +27,11 @@ import time
 import zlib
 
 from cdp import Chromium
-from davserver import apache, request
+from davserver import apache, copy_site, make_class_folder, request
 
 site, out = sys.argv[1:3]
 os.makedirs(out, exist_ok=True)
 NAME = "山田花子"
-HEADER = "氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n".encode("cp932")
 RUNNING = "typeof qtLoader !== 'undefined' && qtLoader.status === 'Running'"
 INPUT = "document.getElementById('nibnib-name-input')"
 SHOWN = "(function(){ var i = %s; return !!i && i.style.display === 'block'; })()" % INPUT
@@ -129,27 +128,13 @@ def wait_file(path, wanted, timeout=30):
     return False
 
 
-# The program files are copied: the server compresses them beside themselves.
-root = tempfile.mkdtemp(prefix="nibnib-site-")
+root = copy_site(site)
 downloads = tempfile.mkdtemp(prefix="nibnib-downloads-")
-os.chmod(root, 0o755)
-for name in os.listdir(site):
-    src = os.path.join(site, name)
-    if os.path.isdir(src):
-        shutil.copytree(src, os.path.join(root, name))
-    elif not name.endswith((".gz", ".br")):
-        shutil.copy(src, root)
 os.environ.setdefault("BROTLI_QUALITY", "5")
 
 try:
     with apache(root) as (port, records, state):
-        # A class's folder as a teacher set it up: both record files, nobody in them yet.
-        for name, data in (("Nibnib.ini", HEADER), ("Nibnib.dat", "氏名;得点\r\n;0\r\n".encode("cp932"))):
-            path = os.path.join(records, name)
-            with open(path, "wb") as f:
-                f.write(data)
-            if os.geteuid() == 0:
-                shutil.chown(path, "www-data", "www-data")
+        make_class_folder(records)
         with Chromium(1024, 768) as browser:
             browser.allow_downloads(downloads)
             page = browser.open("http://127.0.0.1:%d/" % port)

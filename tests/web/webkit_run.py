@@ -21,19 +21,17 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 site, out = sys.argv[1:3]
 os.makedirs(out, exist_ok=True)
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from davserver import apache  # noqa: E402
+from davserver import apache, copy_site, make_class_folder  # noqa: E402
 
 # Each character of the name with the key that ends its composition: Enter for the second, so that
 # an Enter ending a composition comes before the pupil's own Enter.
 NAME = "山田花子"
 ENDS = ("space", "Return", "space", "space")
-HEADER = "氏名;得点;メニュー１;メニュー２;メニュー３;メニュー４;メニュー５\r\n".encode("cp932")
 SETTLED = "typeof qtLoader !== 'undefined' && ['Running', 'Error', 'Exited'].indexOf(qtLoader.status) >= 0"
 INPUT = "document.getElementById('nibnib-name-input')"
 SHOWN = "(function(){ var i = %s; return !!i && i.style.display === 'block'; })()" % INPUT
@@ -271,26 +269,12 @@ def xdotool(*args):
     subprocess.run(["xdotool"] + list(args), check=True, timeout=60)
 
 
-# The program files are copied: the server compresses them beside themselves.
-root = tempfile.mkdtemp(prefix="nibnib-site-")
-os.chmod(root, 0o755)
-for name in os.listdir(site):
-    src = os.path.join(site, name)
-    if os.path.isdir(src):
-        shutil.copytree(src, os.path.join(root, name))
-    elif not name.endswith((".gz", ".br")):
-        shutil.copy(src, root)
+root = copy_site(site)
 os.environ.setdefault("BROTLI_QUALITY", "5")
 
 try:
     with apache(root) as (port, records, state):
-        # A class's folder as a teacher set it up: both record files, nobody in them yet.
-        for name, data in (("Nibnib.ini", HEADER), ("Nibnib.dat", "氏名;得点\r\n;0\r\n".encode("cp932"))):
-            path = os.path.join(records, name)
-            with open(path, "wb") as f:
-                f.write(data)
-            if os.geteuid() == 0:
-                shutil.chown(path, "www-data", "www-data")
+        make_class_folder(records)
         ini = os.path.join(records, "Nibnib.ini")
 
         page = Page(1024, 768)
