@@ -49,16 +49,16 @@ missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-SRC_LIST=/etc/apt/sources.list.d/nibnib-src.sources
-SRC_ENTRY='Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
+# A deb-src entry for the machine's mirror, unless one is there (the Windows Qt's script adds the
+# same one, in the same file).
+SRC_LIST=/etc/apt/sources.list.d/nibnib-deb-src.sources
 need_update=0
-if [[ ! -f $SRC_LIST ]] || [[ "$(cat "$SRC_LIST")" != "$SRC_ENTRY" ]]; then
-    log "adding the deb-src entry $SRC_LIST"
-    printf '%s\n' "$SRC_ENTRY" >"$SRC_LIST.tmp.$$"
+if ! grep -rqs -E '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+    [[ -n $mirror ]] || mirror=http://deb.debian.org/debian
+    log "adding the deb-src entry $SRC_LIST for $mirror bookworm main"
+    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' \
+        "$mirror" /usr/share/keyrings/debian-archive-keyring.gpg >"$SRC_LIST.tmp.$$"
     mv -f "$SRC_LIST.tmp.$$" "$SRC_LIST"
     need_update=1
 fi
