@@ -8,118 +8,29 @@ server in the run's answers file, in the order given, and the pupil's best run o
 Nibnib.ini. Only touches are sent to the page after signing in; the page's own listeners count what
 arrives, and the page sees no touch-less mouse press of ours.
 
-The helpers come from class_run.py, which runs its road when imported; the few needed are here.
+The helpers shared with class_run.py are in pageplay.py.
 Screenshot: OUT/touch-cleared.png.
 Usage: touch_run.py SITE PICTURES OUT"""
-import base64
-import csv
-import io
 import json
 import os
-import re
 import shutil
 import sys
-import time
 
 from cdp import Chromium
 from davserver import apache, copy_site, make_class_folder
+from pageplay import (ALT, ANSWER_HEADER, FOODS, NOVICE_CAPTIONS, NOVICE_GREEN, NOVICE_SQUARE, answer_files,
+                      answers, centre, check, come_up, enter, failures, find_shape, focus_canvas, food_sources,
+                      key, novice_target, pupil_line, px, quiz_frame, read, read_board, require, shot, slot_rect,
+                      target_rect, type_name, wait, wait_change)
 
 site, pictures, out = sys.argv[1:4]
 os.makedirs(out, exist_ok=True)
-SRC = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ANSWER_HEADER = "\ufeff日時,氏名,レベル,食べ物,答え,正解\r\n".encode()
-RUNNING = "typeof qtLoader !== 'undefined' && qtLoader.status === 'Running'"
-INPUT = "document.getElementById('nibnib-name-input')"
-SHOWN = "(function(){ var i = %s; return !!i && i.style.display === 'block'; })()" % INPUT
 PUPIL = "山本さくら"
-
-# The quiz page's layout in twips (src/widgets/quiz/quizlayout.h), 15 twips a pixel at 100%.
-SLOT_LEFTS = [750, 2685, 4680, 6660, 8640, 1080, 3000, 4995, 6990, 9000]
-SLOT_TOPS = [480] * 5 + [2160] * 5
-SLOT_SIZE = (1215, 1095)
-NOVICE_TARGET_LEFTS = [1320, 5160, 8760]
-TARGET_TOP, TARGET_SIZE = 4320, 1335
-NOVICE_SQUARE = (1200, 4200, 1575)  # the first target's square: left, top, size
-NOVICE_GREEN = [0x00, 0xC0, 0x00]
-NOVICE_CAPTIONS = ["おもに体の調子を整える食品", "おもに体を作る食品", "おもにエネルギーのもとになる食品"]
-
-with open(os.path.join(SRC, "src/core/catalogue/foodcatalogue.cpp"), encoding="utf-8") as f:
-    FOODS = {int(n): (name, int(group)) for name, group, n in
-             re.findall(r'\{u"([^"]+)", (\d)\},\s*// (\d+)', f.read())}
 assert len(FOODS) == 86, len(FOODS)
 
-# Pictures compared in the page (as in class_run.py): each slot is told by the least mean difference
-# from the food pictures the build drew, drawn at the slot's size over the page's background.
-MATCHER = r"""
-window.nibnibTest = {
-  image: function(url) {
-    return new Promise((ok, bad) => { const i = new Image(); i.onload = () => ok(i); i.onerror = () => bad(url.slice(0, 40)); i.src = url; });
-  },
-  load: function(sources) {
-    return Promise.all(sources.map(s => this.image(s[1]).then(i => [s[0], i]))).then(r => { this.refs = r; return r.length; });
-  },
-  pixels: function(img, w, h, bg, scaled) {
-    const c = document.createElement('canvas'); c.width = w; c.height = h;
-    const g = c.getContext('2d');
-    g.fillStyle = 'rgb(' + bg.join(',') + ')'; g.fillRect(0, 0, w, h);
-    if (img) {
-      g.imageSmoothingEnabled = true; g.imageSmoothingQuality = 'high';
-      if (scaled) g.drawImage(img, 0, 0, w, h); else g.drawImage(img, 0, 0);
-    }
-    return g.getImageData(0, 0, w, h).data;
-  },
-  diff: function(shot, sw, x, y, ref, w, h) {
-    let sum = 0;
-    for (let j = 0; j < h; ++j) {
-      let p = ((y + j) * sw + x) * 4, q = j * w * 4;
-      for (let i = 0; i < w; ++i, p += 4, q += 4)
-        sum += Math.abs(shot[p] - ref[q]) + Math.abs(shot[p + 1] - ref[q + 1]) + Math.abs(shot[p + 2] - ref[q + 2]);
-    }
-    return sum / (w * h * 3);
-  },
-  difference: function(a, b) {
-    return Promise.all([this.image(a), this.image(b)]).then(([i, j]) => {
-      if (i.width !== j.width || i.height !== j.height) return 255;
-      return this.diff(this.pixels(i, i.width, i.height, [0, 0, 0]), i.width, 0, 0,
-                       this.pixels(j, j.width, j.height, [0, 0, 0]), i.width, i.height);
-    });
-  },
-  analyse: function(url, colour, rects, w, h, search) {
-    return this.image(url).then(img => {
-      const sw = img.width, sh = img.height, shot = this.pixels(img, sw, sh, [0, 0, 0]);
-      const counts = new Map();
-      let bg = 0, most = 0, box = null;
-      for (let p = 0; p < shot.length; p += 4) {
-        const k = (shot[p] << 16) | (shot[p + 1] << 8) | shot[p + 2], n = (counts.get(k) || 0) + 1;
-        counts.set(k, n);
-        if (n > most) { most = n; bg = k; }
-        if (colour && shot[p] === colour[0] && shot[p + 1] === colour[1] && shot[p + 2] === colour[2]) {
-          const x = (p / 4) % sw, y = Math.floor(p / 4 / sw);
-          if (!box) box = [x, y, x, y];
-          box = [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)];
-        }
-      }
-      const background = [bg >> 16, (bg >> 8) & 255, bg & 255];
-      const refs = rects.length ? [['', this.pixels(null, w, h, background)]].concat(
-        this.refs.map(r => [r[0], this.pixels(r[1], w, h, background, true)])) : [];
-      const found = rects.map(r => {
-        const scores = refs.map(ref => {
-          let best = Infinity;
-          for (let dy = -search; dy <= search; ++dy) for (let dx = -search; dx <= search; ++dx) {
-            const x = r[0] + dx, y = r[1] + dy;
-            if (x >= 0 && y >= 0 && x + w <= sw && y + h <= sh)
-              best = Math.min(best, this.diff(shot, sw, x, y, ref[1], w, h));
-          }
-          return [ref[0], best];
-        }).sort((a, b) => a[1] - b[1]);
-        return [scores[0][0], scores[0][1], scores[1][0], scores[1][1]];
-      });
-      return {background: background, box: box, found: found};
-    });
-  },
-};
-// What reaches the page: each kind of touch, pointer and mouse event, with the pointer's type and
-// whether it was aimed at Qt's canvas.
+# What reaches the page: each kind of touch, pointer and mouse event, with the pointer's type and
+# whether it was aimed at Qt's canvas.
+SEEN = r"""
 window.nibnibSeen = {};
 ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'pointerdown', 'pointermove', 'pointerup',
  'mousedown', 'mousemove', 'mouseup'].forEach(kind => window.addEventListener(kind, e => {
@@ -127,71 +38,6 @@ window.nibnibSeen = {};
   nibnibSeen[key] = (nibnibSeen[key] || 0) + 1;
 }, {capture: true, passive: true}));
 """
-
-failures = []
-
-
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok or not detail else ": " + str(detail)))
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def require(what, ok, detail=""):
-    if not check(what, ok, detail):
-        raise SystemExit("%d checks failed" % len(failures))
-
-
-def px(twips):
-    return twips // 15
-
-
-def shot(page, rect):
-    x, y, w, h = rect
-    data = page.call("Page.captureScreenshot", format="png",
-                     clip={"x": x, "y": y, "width": w, "height": h, "scale": 1})["data"]
-    return "data:image/png;base64," + data
-
-
-def canvas_rect(page):
-    return page.evaluate("(function(){ var r = document.getElementById('qtcanvas').getBoundingClientRect();"
-                         " return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; })()")
-
-
-def analyse(page, rect, colour=None, rects=(), size=(0, 0), search=0):
-    return page.evaluate("nibnibTest.analyse(%s, %s, %s, %d, %d, %d)" % (
-        json.dumps(shot(page, rect)), json.dumps(colour), json.dumps([list(r) for r in rects]), size[0], size[1],
-        search))
-
-
-def wait(condition, timeout=60, interval=0.1):
-    t0 = time.monotonic()
-    while True:
-        value = condition()
-        if value or time.monotonic() - t0 > timeout:
-            return value
-        time.sleep(interval)
-
-
-def wait_change(page, rect, before, timeout=60):
-    return wait(lambda: page.evaluate("nibnibTest.difference(%s, %s)" % (json.dumps(before), json.dumps(shot(page, rect))))
-                > 3, timeout)
-
-
-def find_shape(page, colour, size, timeout=60):
-    def box():
-        rect = canvas_rect(page)
-        found = analyse(page, rect, colour)["box"]
-        return (found and abs(found[2] - found[0] + 1 - size[0]) <= 4 and abs(found[3] - found[1] + 1 - size[1]) <= 4
-                and [found[0] + rect[0], found[1] + rect[1], found[2] + rect[0], found[3] + rect[1]])
-    return wait(box, timeout, 0.3)
-
-
-def key(page, name, code, virtual_key, modifiers=0, text=""):
-    for kind in ("keyDown", "keyUp"):
-        page.call("Input.dispatchKeyEvent", type=kind, key=name, code=code, windowsVirtualKeyCode=virtual_key,
-                  nativeVirtualKeyCode=virtual_key, modifiers=modifiers, text=text if kind == "keyDown" else "")
 
 
 def touch(page, kind, x=None, y=None):
@@ -202,65 +48,6 @@ def touch(page, kind, x=None, y=None):
 def tap(page, x, y):
     touch(page, "touchStart", x, y)
     touch(page, "touchEnd")
-
-
-def centre(rect):
-    return rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
-
-
-def read(path):
-    return open(path, "rb").read() if os.path.exists(path) else b""
-
-
-def pupil_line(data, name):
-    for line in data.split(b"\r\n"):
-        if line.split(b";")[0].decode("cp932", "replace") == name:
-            return line
-    return None
-
-
-def answer_files(records):
-    folder = os.path.join(records, "answers")
-    return sorted(os.path.join(folder, n) for n in os.listdir(folder)) if os.path.isdir(folder) else []
-
-
-def answers(records):
-    rows = []
-    for path in answer_files(records):
-        rows += list(csv.reader(io.StringIO(read(path).decode("utf-8-sig"), newline="")))[1:]
-    return rows
-
-
-def food_sources():
-    sources = []
-    for n in sorted(FOODS):
-        with open(os.path.join(pictures, "food", "%02d@2x.png" % n), "rb") as f:
-            sources.append([str(n), "data:image/png;base64," + base64.b64encode(f.read()).decode()])
-    return sources
-
-
-def novice_target(food):
-    return (FOODS[food][1] - 1) // 2
-
-
-def slot_rect(frame, slot):
-    return (frame[0] + px(SLOT_LEFTS[slot]), frame[1] + px(SLOT_TOPS[slot]), px(SLOT_SIZE[0]), px(SLOT_SIZE[1]))
-
-
-def target_rect(frame, target):
-    return (frame[0] + px(NOVICE_TARGET_LEFTS[target]), frame[1] + px(TARGET_TOP), px(TARGET_SIZE), px(TARGET_SIZE))
-
-
-def read_board(page, frame):
-    rects = [(frame[0] + px(left), frame[1] + px(top)) for left, top in zip(SLOT_LEFTS, SLOT_TOPS)]
-    rect = canvas_rect(page)
-    found = analyse(page, rect, None, [(x - rect[0], y - rect[1]) for x, y in rects],
-                    (px(SLOT_SIZE[0]), px(SLOT_SIZE[1])), 2)["found"]
-    board = [int(f[0] or 0) for f in found]
-    clear = all(f[1] < 4 and f[3] > f[1] + 4 for f in found)
-    check("the foods on the board are told from their pictures (%s)" % " ".join(FOODS[f][0] if f else "-" for f in board),
-          clear, found)
-    return board if clear else None
 
 
 def seen(page):
@@ -312,32 +99,24 @@ try:
             # A touch screen from the start, as a tablet's page is.
             page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
             page.call("Page.reload")
-            try:
-                page.wait_for(RUNNING, timeout=300)
-                page.wait_for(SHOWN, timeout=120)
-            except TimeoutError as e:
-                print("\n".join(page.console[-30:]))
-                raise SystemExit("FAIL the program did not come up: %s" % e)
-            page.evaluate(MATCHER)
+            come_up(page)
+            page.evaluate(SEEN)
             require("the page is on a touch screen", page.evaluate("navigator.maxTouchPoints") == 5 and
                     page.evaluate("'ontouchstart' in window"))
             require("the food pictures are loaded into the page",
-                    page.evaluate("nibnibTest.load(%s)" % json.dumps(food_sources())) == len(FOODS))
+                    page.evaluate("nibnibTest.load(%s)" % json.dumps(food_sources(pictures))) == len(FOODS))
 
             # Signing in as class_run.py does: the text box over the name box, and Enter.
-            page.evaluate("%s.focus()" % INPUT)
-            page.call("Input.insertText", text=PUPIL)
-            require("the name is typed into the text box", page.evaluate("%s.value" % INPUT) == PUPIL)
-            key(page, "Enter", "Enter", 13, text="\r")
+            require("the name is typed into the text box", type_name(page, PUPIL))
+            enter(page)
             require("Enter signs %s in" % PUPIL,
                     wait(lambda: pupil_line(read(ini), PUPIL) == (PUPIL + ";0;;;;;").encode("cp932")), read(ini))
-            page.evaluate("document.getElementById('qtcanvas').focus()")
-            key(page, "2", "Digit2", 50, 1)
-            left, top, size = (px(v) for v in NOVICE_SQUARE)
+            focus_canvas(page)
+            key(page, "2", "Digit2", 50, ALT)
+            size = px(NOVICE_SQUARE[2])
             square = find_shape(page, NOVICE_GREEN, (size, size))
             require("Alt+2 opens the beginner quiz", square)
-            frame = ((square[0] + square[2]) // 2 - (left + (size - 1) // 2),
-                     (square[1] + square[3]) // 2 - (top + (size - 1) // 2))
+            frame = quiz_frame(square)
             board = read_board(page, frame)
             require("a full board is dealt", board and all(board))
             page.evaluate("nibnibSeen = {}")
