@@ -26,6 +26,12 @@ def check(what, ok, detail=""):
         failures.append(what)
 
 
+# PUTs refused under a lock (412: the server no longer held that lock for the file; seen only on a
+# heavily loaded machine). The refused client locks again and repeats its read-merge-write, as the
+# program does; the rows kept are checked below either way.
+relocked = []
+
+
 def locked_append(port, path, line):
     while True:
         token = lock(port, path)
@@ -36,6 +42,9 @@ def locked_append(port, path, line):
             st, _, data = request(port, "GET", path)
             body = (data if st == 200 else b"") + line
             st = request(port, "PUT", path, body, {"If": "(%s)" % token})[0]
+            if st == 412:
+                relocked.append(line)
+                continue
             if st not in (200, 201, 204):
                 raise RuntimeError("PUT under lock: %d" % st)
         finally:
@@ -112,6 +121,8 @@ with apache(program) as (port, records, state):
     [t.start() for t in threads]
     [t.join() for t in threads]
     kept = request(port, "GET", R + "class.ini")[2]
+    if relocked:
+        print("note %d PUTs under a lock were refused (412) and done again under a new lock" % len(relocked))
     check("40 locked read-merge-writes at once keep all 40 rows",
           sorted(kept.splitlines(keepends=True)) == sorted(lines), "%d rows" % len(kept.splitlines()))
 

@@ -239,8 +239,8 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
         QByteArray bytes;
         const bool written = !write || (serialiseMenuRecordFile(file, &bytes) && guard.write(bytes));
         // A server that refused the write because the file changed since it was read (a program that
-        // wrote it without the lock): read and merge again.
-        if (!written && guard.changedSinceRead() && attempt < MaxMergeAttempts)
+        // wrote it without the lock) or no longer held this save's lock: lock, read and merge again.
+        if (!written && guard.changedSinceRead() && attempt < MaxMergeAttempts && guard.holdAgain())
             continue;
         mirror(file);
         stored.row = at;

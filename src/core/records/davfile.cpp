@@ -177,6 +177,22 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
 
 RemoteFileLock::RemoteFileLock(const QString& url) : m_url(url)
 {
+    acquire();
+}
+
+bool RemoteFileLock::relock()
+{
+    if (m_state == State::Held)
+        send("UNLOCK", m_url, {{"Lock-Token", m_token}});
+    m_token.clear();
+    m_etag.clear();
+    m_changed = false;
+    acquire();
+    return m_state == State::Held;
+}
+
+void RemoteFileLock::acquire()
+{
     static const QByteArray body =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
@@ -184,7 +200,7 @@ RemoteFileLock::RemoteFileLock(const QString& url) : m_url(url)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const RemoteReply reply = send("LOCK", url,
+        const RemoteReply reply = send("LOCK", m_url,
                                        {{"Timeout", LockTimeout.toByteArray()},
                                         {"Depth", "0"},
                                         {"Content-Type", "application/xml; charset=utf-8"}},

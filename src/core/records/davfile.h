@@ -72,10 +72,16 @@ public:
     // Writes the file whole where it is still as read: the ETag read, or missing when the reading
     // found none (or nothing was read).
     bool write(const QByteArray& bytes);
-    // The last write was refused because the file is no longer as read (412).
+    // The last write was refused because the file is no longer as read, or the server no longer
+    // holds this lock (412).
     bool changedSinceRead() const { return m_changed; }
+    // Lets the lock go and takes it anew (after a 412: the next reading and writing are under a lock
+    // the server surely holds). False when it could not be had again.
+    bool relock();
 
 private:
+    void acquire();
+
     QString m_url;
     bool m_changed = false;
     QByteArray m_token;

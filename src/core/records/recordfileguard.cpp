@@ -108,6 +108,16 @@ bool RecordFileGuard::changedSinceRead() const
     return m_remote && m_remote->changedSinceRead();
 }
 
+bool RecordFileGuard::holdAgain()
+{
+    if (!m_remote)
+        return m_state == State::Held;
+    if (m_remote->relock())
+        return true;
+    m_state = m_remote->state() == RemoteFileLock::State::Busy ? State::Busy : State::NoLock;
+    return false;
+}
+
 RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
 {
     if (m_remote)

@@ -47,6 +47,8 @@ public:
     // The last write was refused because the file changed since it was read (a file on a server
     // that a program wrote without the lock): read, merge and write again.
     bool changedSinceRead() const;
+    // After such a refusal: the file's lock let go and taken anew. False when it could not be had.
+    bool holdAgain();
 
 private:
     enum class Hold
