@@ -95,10 +95,11 @@ try:
         ini = os.path.join(records, "Nibnib.ini")
         make_class_folder(records)
         with Chromium(1024, 768) as browser:
-            page = browser.open("http://127.0.0.1:%d/" % port)
-            # A touch screen from the start, as a tablet's page is.
+            # A touch screen before the page loads, as a tablet's page is (a reload after the program
+            # came up could let the checks below meet the page that is going away).
+            page = browser.open("about:blank")
             page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            page.call("Page.reload")
+            page.call("Page.navigate", url="http://127.0.0.1:%d/" % port)
             come_up(page)
             page.evaluate(SEEN)
             require("the page is on a touch screen", page.evaluate("navigator.maxTouchPoints") == 5 and
