@@ -47,6 +47,23 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 }
 
+// The program on a folder whose answer log cannot be written (something else stands at its place),
+// with a pupil signed in who has given one wrong answer: an answer left unwritten.
+std::unique_ptr<App> startWithAnAnswerLeftUnwritten(const QTemporaryDir& folder)
+{
+    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
+    if (!QDir(folder.path()).mkdir(u"Nibnib-answers.csv"_qs))
+        return nullptr;
+    auto app = startApp(folder.path());
+    Classroom& classroom = *app->classroom;
+    classroom.signIn(u"花子"_qs);
+    const QuizLevel level = QuizLevel::Novice;
+    const int group = FoodCatalogue::at(classroom.quiz(level).board().dealtFoods[0])->group;
+    classroom.pickUp(level, 0);
+    classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0); // a wrong answer spoils the board
+    return app;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -428,15 +445,9 @@ void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
     // The answer log cannot be written (something else stands at its place) when the pupil closes
     // the program: the last chance for the answers is gone, and the pupil is told.
     QTemporaryDir folder;
-    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
-    QVERIFY(QDir(folder.path()).mkdir(u"Nibnib-answers.csv"_qs));
-    auto app = startApp(folder.path());
+    auto app = startWithAnAnswerLeftUnwritten(folder);
+    QVERIFY(app);
     Classroom& classroom = *app->classroom;
-    classroom.signIn(u"花子"_qs);
-    const QuizLevel level = QuizLevel::Novice;
-    const int group = FoodCatalogue::at(classroom.quiz(level).board().dealtFoods[0])->group;
-    classroom.pickUp(level, 0);
-    classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0); // a wrong answer spoils the board
     QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);
 
     QString told;
@@ -514,16 +525,9 @@ void MainWindowTest::windowGoesWhileNoticesAreOpen()
     QFETCH(bool, closedByPupil);
     QFETCH(bool, deleted);
     QTemporaryDir folder;
-    writeBytes(QDir(folder.path()).filePath(u"Nibnib.ini"_qs), menuHeaderBytes());
-    // An answer that the answer log cannot take (something else stands at its place).
-    QVERIFY(QDir(folder.path()).mkdir(u"Nibnib-answers.csv"_qs));
-    auto app = startApp(folder.path());
+    auto app = startWithAnAnswerLeftUnwritten(folder);
+    QVERIFY(app);
     Classroom& classroom = *app->classroom;
-    classroom.signIn(u"花子"_qs);
-    const QuizLevel level = QuizLevel::Novice;
-    const int group = FoodCatalogue::at(classroom.quiz(level).board().dealtFoods[0])->group;
-    classroom.pickUp(level, 0);
-    classroom.putDown(level, isRightAnswer(level, group, 0) ? 1 : 0);
     QCOMPARE(classroom.pendingAnswers().pendingCount(), 1);
 
     if (closedByPupil)
