@@ -83,6 +83,22 @@ private:
     std::function<void()> m_meddle;
 };
 
+// The server's transport, counting the requests sent.
+class CountingTransport final : public RemoteTransport
+{
+public:
+    explicit CountingTransport(RemoteTransport& real) : m_real(real) {}
+    RemoteReply send(const RemoteRequest& request) override
+    {
+        ++sent;
+        return m_real.send(request);
+    }
+    int sent = 0;
+
+private:
+    RemoteTransport& m_real;
+};
+
 // The server's transport, as if the network were gone while `down` holds.
 class FlakyTransport final : public RemoteTransport
 {
@@ -114,6 +130,7 @@ private Q_SLOTS:
     void answersGoIntoAFileOfTheRunsOwn();
     void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
     void aServerBackBeforeTheSignInKeepsThePupil();
+    void answersAskTheServerNothing();
 
 private:
     QTemporaryDir m_state;
@@ -336,6 +353,24 @@ void DavRecordsTest::aServerBackBeforeTheSignInKeepsThePupil()
     QCOMPARE(classroom.nameList(), QStringList({QStringLiteral("せんせい"), QStringLiteral("あとから")}));
     QVERIFY(fileBytes(QDir(m_records).filePath(menuFileName()))
                 .contains(encodeCp932(QStringLiteral("あとから;"))));
+}
+
+// An answer is noted without a request (the records are known to be kept since the sign-in); the
+// server hears of answers only when the log is written.
+void DavRecordsTest::answersAskTheServerNothing()
+{
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    Classroom classroom;
+    classroom.start(m_url);
+    classroom.load();
+    classroom.signIn(QStringLiteral("はなこ"));
+    QVERIFY(classroom.pupilRow() > 0);
+    CountingTransport counting(*m_transport);
+    installRemoteTransport(&counting);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(classroom.recordsKept());
+    installRemoteTransport(m_transport.get());
+    QCOMPARE(counting.sent, 0);
 }
 
 QTEST_GUILESS_MAIN(DavRecordsTest)

@@ -71,6 +71,10 @@ QString ClassRecords::streakFilePath() const
 
 bool ClassRecords::kept() const
 {
+    // A file on a server is not asked after again each time (it is asked at every answer): what
+    // the last reading or saving found stands.
+    if (isRemoteFolder(m_folder))
+        return m_loaded && !m_unreadable && m_fileSeen;
     return m_loaded && !m_unreadable && isVisibleFile(menuFilePath());
 }
 
@@ -124,6 +128,7 @@ QList<Notice> ClassRecords::load()
     m_loaded = false;
     const QString path = menuFilePath();
     const RecordFileBytes read = readRecordFile(path);
+    m_fileSeen = read.status == ReadStatus::Ok;
     // A server that cannot be reached says nothing of the file: the next load reads it again.
     m_unreadable = read.status == ReadStatus::Unreadable && !read.unreachable;
     m_tooLarge = read.tooLarge;
@@ -201,6 +206,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     }
     for (int attempt = 1;; ++attempt) {
         const RecordFileBytes read = guard.read();
+        m_fileSeen = read.status == ReadStatus::Ok;
         if (read.status == ReadStatus::Unreadable && read.unreachable) {
             Stored stored = keepHere(record, signingIn);
             if (stored.result != Store::Full)
@@ -243,6 +249,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
         if (!written && guard.changedSinceRead() && attempt < MaxMergeAttempts && guard.holdAgain())
             continue;
         mirror(file);
+        m_fileSeen = m_fileSeen || written;
         stored.row = at;
         stored.result = written ? Store::Stored : Store::NotStored;
         return stored;

@@ -113,6 +113,9 @@ private:
     QString m_folder;
     QString m_drive;
     bool m_loaded = false;
+    // The menu record file was there at the last reading or saving (what kept() goes by for a
+    // folder on a server, which is not asked again at every answer).
+    bool m_fileSeen = false;
     // The menu record file exists but could not be read: no row is selected and nothing is
     // saved over it until a load reads it again.
     bool m_unreadable = false;
