@@ -191,6 +191,10 @@ void RecordTextTest::readFile_data()
         << h + sjis(u"たろう;2\r\n"_qs) + u"はなこ;5\r\n"_qs.toUtf8()
         << QStringList{u"たろう"_qs, u"はなこ"_qs} << false
         << h + sjis(u"たろう;2\r\nはなこ;5\r\n"_qs) + NewPupil;
+    // A CP932 file is CP932: the bytes of 莉子 also read as the UTF-8 "从q", those of 凜子 as "꣎q".
+    QTest::newRow("pupils whose CP932 names are also UTF-8")
+        << h + sjis(u"莉子;12\r\n凜子;7\r\n"_qs) << QStringList{u"莉子"_qs, u"凜子"_qs} << false
+        << h + sjis(u"莉子;12\r\n凜子;7\r\n"_qs) + NewPupil;
     QTest::newRow("half-width katakana that is also valid UTF-8")
         << QByteArray("\xc3\xbd;3\r\n") << QStringList{u"ﾃｽ"_qs} << false << h + "\xc3\xbd;3\r\n" + NewPupil;
     // Both decode to the same replacement characters: neither is a pupil, both keep their bytes.

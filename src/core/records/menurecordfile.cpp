@@ -33,24 +33,24 @@ struct ReadLine
     bool rewritable = false;
 };
 
-// A line of a file read as UTF-8 (utf8File), or of a CP932 file where the line itself reads as
-// UTF-8 by the file's rule (a line added by a modern editor): its CP932 form when CP932 holds its
-// text. Any other line keeps its own bytes and reads as a CP932 file would read them, so that it
-// reads the same again from the CP932 file written next.
+// A line of a file read as UTF-8 (utf8File) is written back in CP932 when CP932 holds its text.
+// Any other line keeps its own bytes and reads as the CP932 file written next will read them:
+// as CP932 when it is CP932 text that this program would write in the same bytes, which every
+// line it writes for a pupil is, even where those bytes also happen to be UTF-8 (a name of a
+// level-2 kanji and another can be); otherwise, when it is UTF-8 (a line a modern editor added),
+// as UTF-8, and in CP932 from then on when CP932 holds it.
 ReadLine readLine(const QByteArray& raw, bool utf8File)
 {
     const std::optional<QString> utf8 = decodeUtf8Strict(raw);
-    const bool utf8Line = utf8 && readsAsUtf8(raw);
-    if (utf8 && (utf8File || utf8Line)) {
-        bool ok = false;
-        const QByteArray cp932 = encodeCp932(*utf8, &ok);
-        if (ok)
-            return {cp932, toCp932Twins(*utf8), true};
-    }
-    if (utf8Line)
-        return {raw, *utf8, false};
-    if (const std::optional<QString> text = decodeCp932Strict(raw))
-        return {raw, *text, cp932CanHold(*text)};
+    bool cp932Holds = false;
+    const QByteArray utf8InCp932 = utf8 ? encodeCp932(*utf8, &cp932Holds) : QByteArray();
+    if (utf8 && cp932Holds && utf8File)
+        return {utf8InCp932, toCp932Twins(*utf8), true};
+    const std::optional<QString> cp932 = decodeCp932Strict(raw);
+    if (cp932 && (!utf8 || encodeCp932(*cp932) == raw))
+        return {raw, *cp932, cp932CanHold(*cp932)};
+    if (utf8)
+        return cp932Holds ? ReadLine{utf8InCp932, toCp932Twins(*utf8), true} : ReadLine{raw, *utf8, false};
     return {raw, decodeCp932(raw), false};
 }
 
