@@ -38,6 +38,11 @@ if(WIN32)
 endif()
 
 install(FILES ${_nibnib_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
+
+# --- The Japanese font (packaging/desktopfont.cmake) ---
+nibnib_font_beside(nibnib)
+install(FILES ${NIBNIB_DESKTOP_FONTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/nibnib)
+install(FILES ${NIBNIB_DESKTOP_FONT_LICENSE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(TARGETS nibnib_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nibnib)
 if(TARGET nibnib_network)
   install(TARGETS nibnib_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nibnib)

@@ -5,6 +5,7 @@
 // Q_INIT_RESOURCE declares a function of its own, so it must be used outside any namespace.
 static void registerPictureResources()
 {
+    Q_INIT_RESOURCE(nibnib_start);
     Q_INIT_RESOURCE(nibnib_pictures);
     Q_INIT_RESOURCE(nibnib_twins);
 }

@@ -99,6 +99,9 @@ private Q_SLOTS:
             QStringLiteral("./usr/" NIBNIB_INSTALLED_PRINT_MODULE),
             QStringLiteral("./usr/" NIBNIB_INSTALLED_NETWORK_MODULE),
             QStringLiteral("./usr/share/nibnib/NIBNIBHELP.HLP"),
+            QStringLiteral("./usr/share/nibnib/NotoSansCJKjp-CP932-Regular.otf"),
+            QStringLiteral("./usr/share/nibnib/NotoSansCJKjp-CP932-Bold.otf"),
+            QStringLiteral("./usr/share/doc/nibnib/LICENSE-NotoSansCJK.txt"),
             QStringLiteral("./usr/share/applications/") + AppId + QStringLiteral(".desktop"),
             QStringLiteral("./usr/share/metainfo/") + AppId + QStringLiteral(".metainfo.xml"),
             QStringLiteral("./usr/share/icons/hicolor/48x48/apps/") + AppId + QStringLiteral(".png"),
@@ -113,8 +116,8 @@ private Q_SLOTS:
     }
 
     // Unpacked as apt would put it (under usr/ of a root), the program starts in a data folder,
-    // shows its main window, finds its help file and closes cleanly through ﾌｧｲﾙ > 終了: the
-    // window's place is saved and no record file is made by starting.
+    // shows its main window in the font it brings, finds its help file and closes cleanly through
+    // ﾌｧｲﾙ > 終了: the window's place is saved and no record file is made by starting.
     void unpackedProgramStartsAndCloses()
     {
         const QString xvfbRun = tool("xvfb-run");
@@ -137,6 +140,10 @@ private Q_SLOTS:
                 90000);
         QVERIFY2(started.ok(), qPrintable(started.describe()));
         QVERIFY2(started.out.contains("window: にぶにぶ"), qPrintable(started.describe()));
+        // It draws in the font it brings, and never opens the system's whole Japanese font.
+        QVERIFY2(started.out.contains("font: NotoSansCJKjp-CP932-Regular.otf\n"),
+                 qPrintable(started.describe()));
+        QVERIFY2(!started.out.contains("font: NotoSansCJK-"), qPrintable(started.describe()));
 
         // The clean close saved the window's place in the per-user settings.
         bool placementSaved = false;

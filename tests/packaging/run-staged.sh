@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs inside xvfb-run: starts the unpacked program in a data folder, waits until its main window
 # is up, takes a picture of the screen when asked to, and closes the program through its own menu
-# (ﾌｧｲﾙ > 終了), the way a pupil does. Prints the main window's title; exits with the program's
+# (ﾌｧｲﾙ > 終了), the way a pupil does. Prints the main window's title and the font files the
+# program has open when it shows; exits with the program's
 # exit code, or 90+ when something went wrong on the way.
 #   run-staged.sh PROGRAM DATA-FOLDER HOME [SCREENSHOT]
 set -u
@@ -33,6 +34,8 @@ if [ -z "$window" ]; then
     exit 93
 fi
 echo "window: $(xdotool getwindowname "$window")"
+# The font files the program has open, a line each.
+grep -o '[^/]*\.\(otf\|ttc\|ttf\)$' "/proc/$pid/maps" | sort -u | sed 's/^/font: /'
 sleep 1
 [ -n "$shot" ] && command -v import >/dev/null && import -window root "$shot"
 

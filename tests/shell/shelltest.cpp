@@ -1,25 +1,35 @@
 // The splash window, the About box and the help command, through the real main window.
+#include "core/base/notices.h"
+#include "core/catalogue/dishcatalogue.h"
 #include "core/catalogue/foodcatalogue.h"
 #include "core/catalogue/nutrientgroups.h"
 #include "core/menu/menuscoring.h"
+#include "core/quiz/quizboard.h"
 #include "pictures/pictures.h"
 #include "tests/support/testsupport.h"
+#include "widgets/shell/datafolders.h"
 #include "widgets/shell/helpviewer.h"
+#include "widgets/shell/japanesefont.h"
 #include "widgets/shell/shellwindows.h"
 
 #include <functional>
 #include <memory>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -329,10 +339,72 @@ private Q_SLOTS:
         // data folder relative to the program.
         setHelpSearchPath({});
         const QStringList folders = helpSearchPath();
-        QCOMPARE(folders, defaultHelpSearchPath());
+        QCOMPARE(folders, programDataFolders());
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
         QVERIFY(folders.contains(
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nibnib"))));
+    }
+
+    // The program draws every text it has in its own cut of Noto Sans CJK JP (beside this test as
+    // beside the program): a character the cut lacks would be drawn from the system's whole font,
+    // loaded for it. Bold text has the cut's bold face, loaded when a window with bold text opens,
+    // not the regular glyphs thickened.
+    void everyTextIsInTheProgramsFont()
+    {
+        const QFont before = QApplication::font();
+        useJapaneseFont(*qApp);
+        const QFont font = QApplication::font();
+        QApplication::setFont(before);
+        QCOMPARE(font.family(), QStringLiteral("Noto Sans CJK JP CP932"));
+
+        QStringList texts{readHelpSource().remove(QRegularExpression(QStringLiteral("<[^>]*>")))};
+        for (int position = 1; position <= FoodCatalogue::count(); ++position)
+            texts << FoodCatalogue::at(position)->name.toString();
+        for (int list = 0; list < DishListCount; ++list) {
+            texts << DishCatalogue::heading(list).toString();
+            for (int position = 1; position <= DishCatalogue::count(list); ++position)
+                texts << DishCatalogue::at(list, position)->name.toString();
+        }
+        for (int digit = 1; digit <= 6; ++digit)
+            texts << nutrientGroup(digit)->introCaption.toString();
+        for (const QuizLevel level : {QuizLevel::Novice, QuizLevel::Advanced})
+            texts << targetCaptions(level);
+        for (int notice = 0; notice <= int(Notice::FolderUnreachable); ++notice)
+            texts << noticeTitle(Notice(notice)) << noticeText(Notice(notice));
+        for (const RecordsNotKept why :
+             {RecordsNotKept::NoFile, RecordsNotKept::Unreadable, RecordsNotKept::TooLarge})
+            texts << recordsNotKeptText(why);
+        QFont bold = font;
+        bold.setBold(true);
+        QTemporaryDir folder;
+        auto app = startApp(folder.path());
+        SplashWindow splash;
+        QCOMPARE(QFontInfo(bold).styleName(), QStringLiteral("Regular")); // a start loads no bold
+        AboutDialog about;
+        QCOMPARE(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
+        for (QWidget* window : std::initializer_list<QWidget*>{app->window.get(), &about, &splash}) {
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                texts << label->text() << label->toolTip();
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                texts << button->text();
+            for (const QAction* action : window->findChildren<QAction*>())
+                texts << action->text();
+            for (const QTabBar* tabs : window->findChildren<QTabBar*>()) {
+                for (int tab = 0; tab < tabs->count(); ++tab)
+                    texts << tabs->tabText(tab);
+            }
+            texts << window->windowTitle();
+        }
+
+        const QRawFont regular = QRawFont::fromFont(font);
+        QString missing;
+        for (const QString& text : std::as_const(texts)) {
+            for (const QChar c : text) {
+                if (c.isPrint() && !c.isSpace() && !regular.supportsCharacter(c) && !missing.contains(c))
+                    missing += c;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the font: ") + missing));
     }
 
     // The help tells the pupils the program's own rules: its example foods are in the groups the

@@ -3,13 +3,15 @@
 //   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR]
 //       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png,
 //       beside each (but the icon) its twin NAME@2x.png drawn twice as large,
-//       and DIR/pictures.qrc and DIR/twins.qrc (both prefix /pictures: the pictures, the twins);
+//       and DIR/start.qrc, DIR/pictures.qrc and DIR/twins.qrc (all prefix /pictures: what a start
+//       shows, the other pictures, the twins);
 //       the icons also as nibnib-48/128/256.png in --icon-dir, and all three in nibnib.ico there.
 //   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2] [--scale 2]
 //       lays the pictures with their names on one sheet to look at (--scale 2: the twins).
 //
 // It fails (exit code 1) when a recipe is wrong, an emoji or character is missing from its font,
 // a picture comes out nearly empty, or two pictures are the same image.
+#include "core/catalogue/introlayout.h"
 #include "tools/picturerenderer/contactsheet.h"
 #include "tools/picturerenderer/emojisprites.h"
 #include "tools/picturerenderer/likeness.h"
@@ -178,6 +180,28 @@ QByteArray icoFile(const QList<QByteArray>& pngs, const QList<QSize>& sizes)
     return ico;
 }
 
+// The pictures a start shows: the window's icon (icon-48, icon-128; the About box's large one
+// waits), the splash, the first page's decoration and its foods.
+bool shownAtStart(const PictureTarget& target)
+{
+    switch (target.entry->kind) {
+    case PictureKind::Dish:
+        return false;
+    case PictureKind::Icon:
+        return target.file.startsWith(QLatin1String("icon-"));
+    case PictureKind::Splash:
+    case PictureKind::Init:
+        return true;
+    case PictureKind::Food:
+        break;
+    }
+    for (const nibnib::IntroFoodSlot& slot : nibnib::IntroLayout::Slots) {
+        if (target.entry->index.toInt() == slot.position)
+            return true;
+    }
+    return false;
+}
+
 void writeOutput(const QString& dir, const QString& iconDir, const QList<PictureTarget>& targets,
                  const QList<QImage>& images)
 {
@@ -186,15 +210,19 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
     QDir out(dir);
     if (!out.mkpath(QStringLiteral("food")) || !out.mkpath(QStringLiteral("dish")))
         throw RecipeError(QStringLiteral("cannot create %1").arg(dir));
-    // The twins go into a resource file of their own: compiled apart (and at the same time), and
-    // kept apart in the program, so the pictures a start shows lie close together.
+    // Three resource files, compiled apart (and at the same time) and kept apart in the program:
+    // what a start shows (the icon, the splash and the first page) lies close together, so that
+    // a start reads only those few pages of the program file; the twins are read only on screens
+    // with two pixels to one.
     const QByteArray head = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
-    QByteArray qrc = head, twinQrc = head;
+    QByteArray startQrc = head, qrc = head, twinQrc = head;
     for (qsizetype i = 0; i < targets.size(); ++i) {
         const QString& file = targets.at(i).file;
         const QByteArray data = png(images.at(i));
         writeFile(out.filePath(file), data);
-        (targets.at(i).scale == 1 ? qrc : twinQrc) +=
+        (targets.at(i).scale != 1      ? twinQrc
+         : shownAtStart(targets.at(i)) ? startQrc
+                                       : qrc) +=
             "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
         if (!iconDir.isEmpty() && targets.at(i).entry->kind == PictureKind::Icon) {
             if (!QDir().mkpath(iconDir))
@@ -208,8 +236,9 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
     // The same icon for the Windows program's file (compiled into nibnib.exe as a resource).
     if (!iconDir.isEmpty())
         writeFile(QDir(iconDir).filePath(QStringLiteral("nibnib.ico")), icoFile(iconPngs, iconSizes));
-    qrc += "</qresource>\n</RCC>\n";
-    twinQrc += "</qresource>\n</RCC>\n";
+    for (QByteArray* file : {&startQrc, &qrc, &twinQrc})
+        *file += "</qresource>\n</RCC>\n";
+    writeFile(out.filePath(QStringLiteral("start.qrc")), startQrc);
     writeFile(out.filePath(QStringLiteral("pictures.qrc")), qrc);
     writeFile(out.filePath(QStringLiteral("twins.qrc")), twinQrc);
 }

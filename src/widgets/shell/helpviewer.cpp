@@ -1,10 +1,11 @@
 // The help command: finds "NIBNIBHELP.HLP" (our own HTML document) and shows it in a small help
 // viewer window of the main window.
 #include "widgets/shell/helpviewer.h"
+#include "widgets/shell/datafolders.h"
+#include "widgets/shell/japanesefont.h"
 #include "widgets/shell/shellwindows.h"
 #include "widgets/shell/zoom.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,21 +54,6 @@ void showMessage(QWidget* owner, QMessageBox::Icon icon, const QString& title, c
 
 } // namespace
 
-QStringList defaultHelpSearchPath()
-{
-    const QDir program(QCoreApplication::applicationDirPath());
-    QStringList folders{program.absolutePath()};
-#ifdef NIBNIB_HELP_INSTALL_DIR
-    folders.append(QStringLiteral(NIBNIB_HELP_INSTALL_DIR));
-#endif
-#ifdef NIBNIB_HELP_RELATIVE_DIR
-    folders.append(QDir::cleanPath(program.filePath(QStringLiteral(NIBNIB_HELP_RELATIVE_DIR))));
-#endif
-    folders.append(QDir::cleanPath(program.filePath(QStringLiteral("../share/nibnib"))));
-    folders.removeDuplicates();
-    return folders;
-}
-
 void setHelpSearchPath(const QStringList& folders)
 {
     searchPathOverride() = folders;
@@ -75,7 +61,7 @@ void setHelpSearchPath(const QStringList& folders)
 
 QStringList helpSearchPath()
 {
-    return searchPathOverride().isEmpty() ? defaultHelpSearchPath() : searchPathOverride();
+    return searchPathOverride().isEmpty() ? programDataFolders() : searchPathOverride();
 }
 
 QString findHelpFile()
@@ -114,6 +100,7 @@ HelpReadResult readHelpFile(const QString& path)
 
 HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
 {
+    useJapaneseBoldFont(); // the help's headings and bold words
     setObjectName(QStringLiteral("NibnibHelpViewer"));
     setWindowTitle(text(ViewerTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);

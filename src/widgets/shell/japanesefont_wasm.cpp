@@ -21,4 +21,9 @@ void useJapaneseFont(QApplication& app)
     app.setFont(font);
 }
 
+void useJapaneseBoldFont()
+{
+    // The page's font has no bold of its own: bold text is its regular glyphs thickened.
+}
+
 } // namespace nibnib

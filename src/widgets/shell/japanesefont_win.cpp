@@ -17,4 +17,9 @@ void useJapaneseFont(QApplication& app)
     app.setFont(font);
 }
 
+void useJapaneseBoldFont()
+{
+    // Windows' Japanese fonts come with their bold.
+}
+
 } // namespace nibnib

@@ -2,6 +2,7 @@
 
 #include "core/base/version.h"
 #include "pictures/picturelookup.h"
+#include "widgets/shell/japanesefont.h"
 #include "widgets/shell/uiutil.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
+    useJapaneseBoldFont(); // the title
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString::fromUtf16(AboutCaption));
     setModal(true);

@@ -28,11 +28,8 @@ public:
 // The help file's name, fixed for the program.
 inline constexpr char16_t HelpFileName[] = u"NIBNIBHELP.HLP";
 
-// The folders searched for the help file, in order: beside the executable, the installed data
-// folder, ../share/nibnib beside the executable. The build copies the help file next to the
-// built executable.
-QStringList defaultHelpSearchPath();
-// Replaces the folders searched (tests); an empty list puts the default search back.
+// Replaces the folders searched for the help file (tests); an empty list puts the default,
+// programDataFolders() (datafolders.h), back.
 void setHelpSearchPath(const QStringList& folders);
 QStringList helpSearchPath();
 // The first help file found on the search path; empty when there is none.
