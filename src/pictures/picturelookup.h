@@ -18,6 +18,12 @@ namespace nibnib {
 inline constexpr QSize FoodPictureSize(64, 64);
 inline constexpr QSize DishPictureSize(96, 96);
 
+// One of the program's pictures (all of them PNG) as it is, read once and kept in QPixmapCache;
+// null when it is missing. Its pixels where they are kept beside it (picturepixels.h); else read
+// as PNG without asking Qt's image format plugins first, which a reader that guesses the format
+// does (loading every one of them into the program).
+QPixmap programPicture(const QString& path);
+
 // ":/pictures/food/01.png" -> ":/pictures/food/01@2x.png".
 QString pictureTwinPath(const QString& path);
 

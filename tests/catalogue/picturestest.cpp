@@ -2,12 +2,15 @@
 // something colourful, and no two of them are the same image; each has a twin of twice the size
 // with detail of its own, and the lookup gives the one a screen needs.
 #include "pictures/pictures.h"
+#include "core/catalogue/introlayout.h"
 #include "pictures/picturelookup.h"
+#include "pictures/picturepixels.h"
 
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QSet>
 #include <QTest>
 
@@ -60,6 +63,23 @@ QList<Expected> expectedPicturesAndTwins()
     }
     return all;
 }
+
+// What a start shows: the first page's foods and decoration, the splash, the window's icon.
+QStringList shownAtStart()
+{
+    QStringList paths;
+    for (const nibnib::IntroFoodSlot& slot : nibnib::IntroLayout::Slots)
+        paths.append(QStringLiteral(":/pictures/food/%1.png").arg(slot.position, 2, 10, QLatin1Char('0')));
+    paths << QStringLiteral(":/pictures/init.png") << QStringLiteral(":/pictures/splash.png")
+          << QStringLiteral(":/pictures/icon-48.png") << QStringLiteral(":/pictures/icon-128.png");
+    return paths;
+}
+
+#ifdef NIBNIB_START_PIXELS
+constexpr bool StartPixels = true;
+#else
+constexpr bool StartPixels = false;
+#endif
 
 QImage premultiplied(const QImage& image)
 {
@@ -146,10 +166,32 @@ private Q_SLOTS:
         QSet<QString> expected;
         for (const Expected& e : expectedPicturesAndTwins())
             expected.insert(e.path);
+        if (StartPixels) {
+            for (const QString& path : shownAtStart())
+                expected.insert(nibnib::picturePixelsPath(path));
+        }
         const QSet<QString> missing = expected - present;
         const QSet<QString> extra = present - expected;
         QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.values()).join(QLatin1Char(' '))));
         QVERIFY2(extra.isEmpty(), qPrintable(QStringList(extra.values()).join(QLatin1Char(' '))));
+    }
+
+    // A start reads the pictures it shows from their pixels (where the build keeps them, the
+    // desktop's), and those are the very pixels the PNG reads as.
+    void startPicturesAreTheirPngsPixels_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QString& path : shownAtStart())
+            QTest::newRow(qPrintable(path)) << path;
+    }
+
+    void startPicturesAreTheirPngsPixels()
+    {
+        QFETCH(QString, path);
+        QCOMPARE(QResource(nibnib::picturePixelsPath(path)).isValid(), StartPixels);
+        const QImage png(path);
+        QVERIFY(!png.isNull());
+        QCOMPARE(nibnib::programPicture(path).toImage(), premultiplied(png));
     }
 
     void pictureShowsSomething_data()

@@ -1,10 +1,11 @@
 // picturerenderer: draws every picture of the program from the picture table.
 //
-//   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR]
+//   picturerenderer --table assets/pictures.tsv --out DIR [--icon-dir DIR] [--start-pixels]
 //       writes DIR/food/NN.png, DIR/dish/L-PP.png, DIR/icon*.png, DIR/splash.png, DIR/init.png,
 //       beside each (but the icon) its twin NAME@2x.png drawn twice as large,
 //       and DIR/start.qrc, DIR/pictures.qrc and DIR/twins.qrc (all prefix /pictures: what a start
-//       shows, the other pictures, the twins);
+//       shows, the other pictures, the twins); with --start-pixels, what a start shows is in
+//       start.qrc as its pixels, NAME.argb (picturepixels.h), and its PNG goes with the others;
 //       the icons also as nibnib-48/128/256.png in --icon-dir, and all three in nibnib.ico there.
 //   picturerenderer --table assets/pictures.tsv --sheet sheet.png [--select REGEX] [--zoom 2] [--scale 2]
 //       lays the pictures with their names on one sheet to look at (--scale 2: the twins).
@@ -12,6 +13,7 @@
 // It fails (exit code 1) when a recipe is wrong, an emoji or character is missing from its font,
 // a picture comes out nearly empty, or two pictures are the same image.
 #include "core/catalogue/introlayout.h"
+#include "pictures/picturepixels.h"
 #include "tools/picturerenderer/contactsheet.h"
 #include "tools/picturerenderer/emojisprites.h"
 #include "tools/picturerenderer/likeness.h"
@@ -28,6 +30,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QtEndian>
 #include <QTextStream>
 
 #include <algorithm>
@@ -153,6 +156,29 @@ QByteArray png(const QImage& image)
     return data;
 }
 
+// The pixels the program gets from reading the PNG (picturepixels.h says the layout): the PNG
+// decoded, not the drawing, so that both ways give the same pixels to the last bit.
+QByteArray pixelsFile(const QByteArray& pngData)
+{
+    const QImage image =
+        QImage::fromData(pngData, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw RecipeError(QStringLiteral("cannot read back a PNG"));
+    QByteArray data(nibnib::PicturePixelsMagic);
+    const auto appendWord = [&data](quint32 word) {
+        const quint32 little = qToLittleEndian(word);
+        data.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    appendWord(quint32(image.width()));
+    appendWord(quint32(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            appendWord(line[x]);
+    }
+    return data;
+}
+
 // A Windows icon file holding the given PNG images (Windows Vista and later read PNG entries):
 // a 6-byte header, a 16-byte entry per image, then the images.
 QByteArray icoFile(const QList<QByteArray>& pngs, const QList<QSize>& sizes)
@@ -203,7 +229,7 @@ bool shownAtStart(const PictureTarget& target)
 }
 
 void writeOutput(const QString& dir, const QString& iconDir, const QList<PictureTarget>& targets,
-                 const QList<QImage>& images)
+                 const QList<QImage>& images, bool startPixels)
 {
     QList<QByteArray> iconPngs;
     QList<QSize> iconSizes;
@@ -220,10 +246,21 @@ void writeOutput(const QString& dir, const QString& iconDir, const QList<Picture
         const QString& file = targets.at(i).file;
         const QByteArray data = png(images.at(i));
         writeFile(out.filePath(file), data);
-        (targets.at(i).scale != 1      ? twinQrc
-         : shownAtStart(targets.at(i)) ? startQrc
-                                       : qrc) +=
-            "  <file alias=\"" + file.toUtf8() + "\">" + file.toUtf8() + "</file>\n";
+        const auto entry = [](const QString& name) -> QByteArray {
+            return "  <file alias=\"" + name.toUtf8() + "\">" + name.toUtf8() + "</file>\n";
+        };
+        if (targets.at(i).scale != 1) {
+            twinQrc += entry(file);
+        } else if (!shownAtStart(targets.at(i))) {
+            qrc += entry(file);
+        } else if (!startPixels) {
+            startQrc += entry(file);
+        } else {
+            const QString pixels = nibnib::picturePixelsPath(file);
+            writeFile(out.filePath(pixels), pixelsFile(data));
+            startQrc += entry(pixels);
+            qrc += entry(file);
+        }
         if (!iconDir.isEmpty() && targets.at(i).entry->kind == PictureKind::Icon) {
             if (!QDir().mkpath(iconDir))
                 throw RecipeError(QStringLiteral("cannot create %1").arg(iconDir));
@@ -260,6 +297,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption iconOption(QStringLiteral("icon-dir"),
                                         QStringLiteral("Folder for nibnib-48/128/256.png."),
                                         QStringLiteral("dir"));
+    const QCommandLineOption startPixelsOption(
+        QStringLiteral("start-pixels"),
+        QStringLiteral("Put what a start shows into start.qrc as its pixels, ready to draw."));
     const QCommandLineOption sheetOption(QStringLiteral("sheet"), QStringLiteral("Write a contact sheet."),
                                          QStringLiteral("png"));
     const QCommandLineOption selectOption(
@@ -277,8 +317,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption fontOption(QStringLiteral("emoji-font"),
                                         QStringLiteral("The colour emoji font file."), QStringLiteral("file"),
                                         QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
-    parser.addOptions({tableOption, outOption, iconOption, sheetOption, selectOption, zoomOption, scaleOption,
-                       backgroundOption, fontOption});
+    parser.addOptions({tableOption, outOption, iconOption, startPixelsOption, sheetOption, selectOption,
+                       zoomOption, scaleOption, backgroundOption, fontOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -323,7 +363,8 @@ int main(int argc, char* argv[])
         if (!parser.isSet(selectOption))
             checkAllDifferent(targets, images, out);
         if (parser.isSet(outOption))
-            writeOutput(parser.value(outOption), parser.value(iconOption), targets, images);
+            writeOutput(parser.value(outOption), parser.value(iconOption), targets, images,
+                        parser.isSet(startPixelsOption));
         if (parser.isSet(sheetOption)) {
             QList<SheetItem> items;
             for (qsizetype i = 0; i < targets.size(); ++i) {

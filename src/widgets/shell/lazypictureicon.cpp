@@ -64,7 +64,7 @@ private:
     {
         if (!m_loaded) {
             m_loaded = true;
-            m_picture.load(m_path);
+            m_picture = programPicture(m_path);
         }
         return m_picture;
     }

@@ -2,10 +2,12 @@
 
 #include "core/base/version.h"
 #include "core/classroom/classroom.h"
+#include "pictures/picturelookup.h"
 #include "pictures/pictures.h"
 #include "widgets/shell/japanesefont.h"
 #include "widgets/shell/mainwindow.h"
 #include "widgets/shell/shellwindows.h"
+#include "widgets/shell/startupstyle.h"
 #include "widgets/shell/terminationsignals.h"
 #include "widgets/shell/zoom.h"
 
@@ -19,6 +21,17 @@
 
 namespace nibnib {
 namespace {
+
+// Every window of the program shows this icon; the desktop menu has its own larger ones. The
+// splash, which has no place in the task bar, shows without it: a window's icon goes to the
+// window system in every size it has.
+void useProgramIcon()
+{
+    QIcon icon;
+    icon.addPixmap(programPicture(QStringLiteral(":/pictures/icon-48.png")));
+    icon.addPixmap(programPicture(QStringLiteral(":/pictures/icon-128.png")));
+    QApplication::setWindowIcon(icon);
+}
 
 class ApplicationBeeper final : public Beeper
 {
@@ -46,13 +59,9 @@ void prepareApplication(QApplication& app)
     QApplication::setApplicationVersion(versionText());
     // Lets the desktop tie the window to the program's desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nibnib.Nibnib"));
-    // Every window of the program shows this icon; the desktop menu has its own larger ones.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon-48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/pictures/icon-128.png"), QSize(128, 128));
-    QApplication::setWindowIcon(icon);
     // The program's texts are Japanese: prefer a CJK font wherever a font is named.
     useJapaneseFont(app);
+    useStartupStyle(app);
 }
 
 Program startProgram()
@@ -90,6 +99,7 @@ Program startProgram()
         splash->close();
         splash.reset();
     });
+    useProgramIcon();
 
     // The main window is shown; a failure here is not skipped.
 #ifdef Q_OS_WASM
