@@ -8,18 +8,19 @@
 #   nibnib_font_beside(TARGET)    puts the fonts beside TARGET's executable when it is built (links
 #                                 to them: the package installs the files themselves)
 set(NIBNIB_DESKTOP_FONT "" CACHE FILEPATH
-    "Noto Sans CJK JP cut down to CP932, regular (scripts/make-cp932-font.sh desktop makes it when this is empty)")
-if(NOT NIBNIB_DESKTOP_FONT)
+    "Noto Sans CJK JP cut down to CP932, regular (empty: scripts/make-cp932-font.sh desktop makes it)")
+set(_nibnib_font ${NIBNIB_DESKTOP_FONT})
+if(NOT _nibnib_font)
+  # Asked at every configure (a cached font is found at once), and again when the script changes.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-cp932-font.sh)
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-cp932-font.sh desktop
                   OUTPUT_VARIABLE _nibnib_font OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _nibnib_font_status)
   if(NOT _nibnib_font_status EQUAL 0 OR NOT EXISTS "${_nibnib_font}")
     message(FATAL_ERROR "scripts/make-cp932-font.sh did not make the program's font (${_nibnib_font_status})")
   endif()
-  set(NIBNIB_DESKTOP_FONT ${_nibnib_font} CACHE FILEPATH
-      "Noto Sans CJK JP cut down to CP932, regular (scripts/make-cp932-font.sh desktop makes it when this is empty)" FORCE)
 endif()
-get_filename_component(_nibnib_font_dir ${NIBNIB_DESKTOP_FONT} DIRECTORY)
-set(NIBNIB_DESKTOP_FONTS ${NIBNIB_DESKTOP_FONT} ${_nibnib_font_dir}/NotoSansCJKjp-CP932-Bold.otf)
+get_filename_component(_nibnib_font_dir ${_nibnib_font} DIRECTORY)
+set(NIBNIB_DESKTOP_FONTS ${_nibnib_font} ${_nibnib_font_dir}/NotoSansCJKjp-CP932-Bold.otf)
 set(NIBNIB_DESKTOP_FONT_LICENSE ${_nibnib_font_dir}/LICENSE-NotoSansCJK.txt)
 foreach(_file ${NIBNIB_DESKTOP_FONTS} ${NIBNIB_DESKTOP_FONT_LICENSE})
   if(NOT EXISTS ${_file})
@@ -35,7 +36,7 @@ function(nibnib_font_beside target)
   endforeach()
   add_custom_target(${target}_font ${_links}
     DEPENDS ${NIBNIB_DESKTOP_FONTS}
-    COMMENT "Copying the Japanese font beside ${target}"
+    COMMENT "Linking the Japanese font beside ${target}"
     VERBATIM)
   add_dependencies(${target} ${target}_font)
 endfunction()

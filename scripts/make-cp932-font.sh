@@ -65,7 +65,10 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 fonts, text_file, out = sys.argv[1:4]
 family = "Noto Sans CJK JP CP932"
-text = open(text_file, encoding="utf-8").read()
+# And the Latin-1 letters: without them fontconfig does not call the font a Latin one (English
+# wants the accented letters of loan words), and Qt would then make every size of it twice, once
+# for Latin and punctuation and once for Japanese.
+text = open(text_file, encoding="utf-8").read() + "".join(map(chr, range(0xA0, 0x100)))
 for weight in ("Regular", "Bold"):
     font = TTFont(f"{fonts}/NotoSansCJK-{weight}.ttc", fontNumber=0)  # the JP face
     # The default and the Japanese language systems only: the lookups the others alone use, and
