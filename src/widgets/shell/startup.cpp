@@ -95,10 +95,7 @@ Program startProgram()
         if (program.mainWindow)
             program.mainWindow->prepareToShow();
     });
-    skipOnFailure([&] {
-        splash->close();
-        splash.reset();
-    });
+    skipOnFailure([&] { splash->close(); });
     useProgramIcon();
 
     // The main window is shown; a failure here is not skipped.
@@ -109,6 +106,9 @@ Program startProgram()
     if (program.mainWindow)
         program.mainWindow->show();
 #endif
+    // The closed splash goes once the main window is up, so that tearing its window down does not
+    // keep the main window waiting.
+    splash.release()->deleteLater();
     return program;
 }
 
