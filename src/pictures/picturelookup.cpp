@@ -9,9 +9,8 @@
 #include <QResource>
 #include <QtEndian>
 
-#include <cstring>
-
 #include <cmath>
+#include <cstring>
 
 namespace nibnib {
 
