@@ -23,7 +23,6 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>

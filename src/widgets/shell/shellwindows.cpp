@@ -24,7 +24,6 @@ constexpr char16_t SplashVersionPrefix[] = u"Version ";
 constexpr char16_t AboutCaption[] = u"ﾊﾞｰｼﾞｮﾝ情報 Nibnib";
 constexpr char16_t AboutVersionPrefix[] = u"ﾊﾞｰｼﾞｮﾝ ";
 constexpr char16_t AboutDescription[] = u"小学校の家庭科の授業に使ってください。";
-constexpr char16_t LabelFont[] = u"ＭＳ Ｐゴシック";
 
 // A label grows to its text (keeping its top left corner) so nothing is cut off.
 void fitToText(QLabel* label)
@@ -66,9 +65,12 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
                                image->devicePixelRatioF());
     image->setPixmap(picture);
 
+    // The labels are in 'ＭＳ Ｐゴシック': the application font, which is that font where the
+    // platform has it and the font standing in for it elsewhere. Taken as the application font
+    // rather than asked for by name, the smallest label shares its glyphs with the main window.
     // Regular weight throughout: the splash shows while the program loads, and a second (bold)
     // face of the large Japanese font would only make that take longer.
-    QFont font(QString::fromUtf16(LabelFont));
+    QFont font = QApplication::font();
     auto* product = addLabel(frame, QStringLiteral("lblProductName"), QString::fromUtf16(ApplicationTitle),
                              {2880, 720, 2940, 960});
     QFont big = font;
