@@ -35,6 +35,8 @@ OwnFont& ownFont()
 
 void useJapaneseFont(QApplication& app)
 {
+    // Debian's Japanese font, in the program's own cut where it is found, stands in for the
+    // Windows one the design names.
     QString japanese = QString::fromUtf16(SystemFamily);
     for (const QString& folder : programDataFolders()) {
         const QString regular = QDir(folder).filePath(QString::fromUtf16(RegularFile));
