@@ -42,15 +42,29 @@ struct ReadLine
 ReadLine readLine(const QByteArray& raw, bool utf8File)
 {
     const std::optional<QString> utf8 = decodeUtf8Strict(raw);
-    bool cp932Holds = false;
-    const QByteArray utf8InCp932 = utf8 ? encodeCp932(*utf8, &cp932Holds) : QByteArray();
-    if (utf8 && cp932Holds && utf8File)
-        return {utf8InCp932, toCp932Twins(*utf8), true};
-    const std::optional<QString> cp932 = decodeCp932Strict(raw);
-    if (cp932 && (!utf8 || encodeCp932(*cp932) == raw))
-        return {raw, *cp932, cp932CanHold(*cp932)};
-    if (utf8)
-        return cp932Holds ? ReadLine{utf8InCp932, toCp932Twins(*utf8), true} : ReadLine{raw, *utf8, false};
+    // The UTF-8 text in CP932, where CP932 holds it.
+    const auto utf8InCp932 = [&]() -> std::optional<ReadLine> {
+        bool holds = false;
+        QByteArray bytes = encodeCp932(*utf8, &holds);
+        if (!holds)
+            return std::nullopt;
+        return ReadLine{std::move(bytes), toCp932Twins(*utf8), true};
+    };
+    if (utf8 && utf8File) {
+        if (std::optional<ReadLine> line = utf8InCp932())
+            return *line;
+    }
+    if (const std::optional<QString> cp932 = decodeCp932Strict(raw)) {
+        bool holds = false;
+        const bool sameBytes = encodeCp932(*cp932, &holds) == raw;
+        if (!utf8 || sameBytes)
+            return {raw, *cp932, holds};
+    }
+    if (utf8) {
+        if (std::optional<ReadLine> line = utf8InCp932())
+            return *line;
+        return {raw, *utf8, false};
+    }
     return {raw, decodeCp932(raw), false};
 }
 
