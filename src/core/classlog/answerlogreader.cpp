@@ -452,6 +452,7 @@ AnswerLogRead readRemoteAnswers(const QString& folder, const std::atomic<bool>* 
     case RemoteListing::Missing:
         return result;
     case RemoteListing::Unreachable:
+    case RemoteListing::Refused:
         result.status = AnswerLogStatus::Unreadable;
         return result;
     case RemoteListing::Ok:

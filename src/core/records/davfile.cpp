@@ -143,6 +143,8 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
         send("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
     if (reply.status == 404)
         return RemoteListing::Missing;
+    if (reply.status == 401 || reply.status == 403)
+        return RemoteListing::Refused;
     if (reply.status != 207)
         return RemoteListing::Unreachable;
     if (!files)

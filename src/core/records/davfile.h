@@ -46,6 +46,7 @@ enum class RemoteListing
     Ok,
     Missing,
     Unreachable,
+    Refused, // the server answered and refused this program (401, 403): a wrong password
 };
 // The addresses of the files directly in the folder (not its sub-folders), sorted.
 RemoteListing listRemoteFolder(const QString& url, QStringList* files);
