@@ -6,16 +6,28 @@
 #     --root     folder holding nibnib.html/.js/.wasm (default: build/web/site/ of this checkout,
 #                which scripts/web-build.sh fills)
 #     --records  the class's records folder (default: <state>/records)
-#     --state    configuration, logs and pid file (default: ${XDG_STATE_HOME:-~/.local/state}/nibnib/web-$PORT)
+#     --state    configuration, logs and pid file (default: ${XDG_STATE_HOME:-~/.local/state}/nibnib/web-$PORT,
+#                and /var/lib/nibnib/web-$PORT as root)
 #   PORT=8080    the port on 127.0.0.1
 #
 # The program is at http://127.0.0.1:$PORT/, the records at http://127.0.0.1:$PORT/records/.
+#
+# Apache will not serve as root: started as root (or with sudo) its workers run as www-data, who
+# cannot enter a home folder (0700 on Debian) nor anything else only its owner may enter. As root the
+# state and records are therefore kept under /var/lib, and a program folder www-data cannot read (a
+# checkout in a home folder) is served from a copy in <state>/site, made afresh at each start.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 PORT=${PORT:-8080}
 ROOT=$HERE/build/web/site
-STATE=${XDG_STATE_HOME:-$HOME/.local/state}/nibnib/web-$PORT
+if ((EUID == 0)); then
+    # What this script makes must stay readable by www-data whatever root's umask is.
+    umask 022
+    STATE=/var/lib/nibnib/web-$PORT
+else
+    STATE=${XDG_STATE_HOME:-$HOME/.local/state}/nibnib/web-$PORT
+fi
 RECORDS=
 while (($#)); do
     case $1 in
@@ -52,9 +64,25 @@ done
 
 # Apache refuses to serve as root: as root the workers run as www-data, who then owns the records.
 USER_LINES=
+COPIED_FROM=
 if ((EUID == 0)); then
     USER_LINES=$'User www-data\nGroup www-data'
     chown -R www-data:www-data "$RECORDS" "$STATE/run"
+    worker_can() { setpriv --reuid=www-data --regid=www-data --init-groups test "$@"; }
+    if ! worker_can -r "$ROOT" -a -x "$ROOT"; then
+        [[ $ROOT != "$STATE/site" ]] || { echo "www-data cannot read $ROOT" >&2; exit 1; }
+        rm -rf "$STATE/site"
+        cp -RL --preserve=timestamps "$ROOT" "$STATE/site"
+        chmod -R a+rX,go-w "$STATE/site"
+        COPIED_FROM=$ROOT
+        ROOT=$STATE/site
+    fi
+    for dir in "$ROOT" "$RECORDS" "$STATE/run"; do
+        if ! worker_can -r "$dir" -a -x "$dir" || { [[ $dir != "$ROOT" ]] && ! worker_can -w "$dir"; }; then
+            echo "www-data, which Apache's workers run as, cannot reach $dir: choose a folder outside home folders" >&2
+            exit 1
+        fi
+    done
 fi
 
 MODS=/usr/lib/apache2/modules
@@ -105,7 +133,7 @@ CONF
     cat "$STATE/logs/configtest.log" >&2
     exit 1
 }
-echo "にぶにぶ: http://127.0.0.1:$PORT/  (program: $ROOT)"
+echo "にぶにぶ: http://127.0.0.1:$PORT/  (program: $ROOT${COPIED_FROM:+, a copy of $COPIED_FROM})"
 echo "records:  http://127.0.0.1:$PORT/records/  (folder: $RECORDS)"
 echo "logs:     $STATE/logs/   stop with Ctrl+C"
 exec /usr/sbin/apache2 -f "$CONF" -DFOREGROUND

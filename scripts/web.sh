@@ -6,7 +6,8 @@
 #
 #   scripts/web.sh [-jN]                 http://127.0.0.1:8080/  (PORT=8081 scripts/web.sh: another port)
 #
-# The program is at /, the records at /records/ (the folder's path is printed). Pupils' browsers on
+# The program is at /, the records at /records/ (the folder's path is printed: as root under
+# /var/lib/nibnib/, where www-data, Apache's workers, can reach them). Pupils' browsers on
 # other devices need a school server: packaging/web/ and its README (Japanese) tell the ICT staff how.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
