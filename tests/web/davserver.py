@@ -1,11 +1,14 @@
 """A private Apache httpd with the class's WebDAV folder (scripts/web-serve.sh) on a free local port,
-and small HTTP helpers for the WebDAV record protocol."""
+small HTTP helpers for the WebDAV record protocol, and the fault-injecting proxy (faultproxy.py) to put
+in front of it."""
 import http.client
+import json
 import os
 import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 from contextlib import contextmanager
@@ -108,3 +111,45 @@ def lock(port, path, seconds=10):
 
 def unlock(port, path, token):
     return request(port, "UNLOCK", path, None, {"Lock-Token": token})[0]
+
+
+@contextmanager
+def fault_proxy(upstream_port):
+    """Starts faultproxy.py in front of 127.0.0.1:upstream_port and yields its port; stops it afterwards."""
+    proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "faultproxy.py"),
+                             "--upstream-port", str(upstream_port)], stdout=subprocess.PIPE, text=True)
+    try:
+        line = proc.stdout.readline()
+        if not line.startswith("PORT "):
+            raise RuntimeError("the fault proxy did not start: %r" % line)
+        yield int(line.split()[1])
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def add_fault(proxy_port, mode, path="", method="*", times=1, seconds=None, nbytes=None):
+    """Asks the proxy for a fault (see faultproxy.py for the modes); returns its id."""
+    fault = {"mode": mode, "path": path, "method": method, "times": times}
+    if seconds is not None:
+        fault["seconds"] = seconds
+    if nbytes is not None:
+        fault["bytes"] = nbytes
+    status, _, body = request(proxy_port, "POST", "/__fault__", json.dumps(fault))
+    if status != 201:
+        raise RuntimeError("fault %r refused: %d %s" % (fault, status, body.decode(errors="replace")))
+    return json.loads(body)["id"]
+
+
+def clear_faults(proxy_port):
+    """Clears every fault and the proxy's request log."""
+    request(proxy_port, "DELETE", "/__fault__")
+
+
+def proxied_requests(proxy_port):
+    """The requests the proxy saw since the last clear: [{"method", "path", "fault", "status"}]."""
+    return json.loads(request(proxy_port, "GET", "/__fault__")[2])
