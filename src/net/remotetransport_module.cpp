@@ -23,6 +23,13 @@ public:
         return m_transport ? m_transport->send(request) : RemoteReply{};
     }
 
+    void shutDown() override
+    {
+        std::call_once(m_loaded, [] {}); // a module not loaded by now is not loaded at the end
+        if (m_transport)
+            m_transport->shutDown();
+    }
+
 private:
     void load()
     {

@@ -1,5 +1,8 @@
 // The desktop's transport: Qt Network on a thread of its own, so that the thread that asks waits
 // for the answer without running an event loop (no other work of the program slips in between).
+// An answer counts only when it came whole: a connection cut before the body's end, a body longer
+// than the request allows, a request past its deadline or one the program no longer wants is no
+// answer at all (status 0), so that a file read only in part is never taken for the file.
 #include "net/remotetransport_qt.h"
 
 #include <condition_variable>
@@ -9,26 +12,155 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace nibnib {
 
 namespace {
 
-// No answer within this long (nothing received or sent) counts as no answer at all.
-constexpr int TransferTimeoutMs = 15000;
+// No byte received or sent for this long ends the request.
+constexpr int TransferTimeoutMs = 10000;
+// How often a request looks whether the program still wants its answer.
+constexpr int CancelLookMs = 50;
+
+// A network failure, a proxy's, or a broken answer (as opposed to an HTTP status the server sent
+// whole, which Qt also reports as an error: 404, 412, 500...).
+bool noWholeAnswer(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           (error >= QNetworkReply::ProtocolUnknownError && error < QNetworkReply::InternalServerError);
+}
+
+// One request on its way, on the network thread.
+class Exchange final : public QObject
+{
+public:
+    Exchange(QNetworkReply* reply, const RemoteRequest& request,
+             std::shared_ptr<std::promise<RemoteReply>> promise, QObject* parent)
+        : QObject(parent), m_reply(reply), m_maxBody(request.maxBodyBytes), m_cancel(request.cancel),
+          m_promise(std::move(promise))
+    {
+        m_reply->setParent(this);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkLength(); });
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
+        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { giveUp(); });
+        m_deadline.start(request.deadlineMs);
+        if (m_cancel) {
+            connect(&m_cancelLook, &QTimer::timeout, this, [this] {
+                if (m_cancel->load())
+                    giveUp();
+            });
+            m_cancelLook.start(CancelLookMs);
+        }
+    }
+
+    // Ends the request with no answer (the program is ending).
+    void giveUp()
+    {
+        if (m_answered)
+            return;
+        m_failed = true;
+        m_reply->abort(); // finishes the reply: finish() answers
+    }
+
+private:
+    void checkLength()
+    {
+        bool known = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > m_maxBody)
+            tooLarge();
+    }
+
+    void take()
+    {
+        if (m_answered || !m_reply->isOpen())
+            return;
+        m_body += m_reply->readAll();
+        if (m_body.size() > m_maxBody)
+            tooLarge();
+    }
+
+    void tooLarge()
+    {
+        if (m_answered)
+            return;
+        m_tooLarge = true;
+        m_failed = true;
+        m_body.clear();
+        m_reply->abort();
+    }
+
+    void finish()
+    {
+        if (m_answered)
+            return;
+        take();
+        m_answered = true;
+        m_deadline.stop();
+        m_cancelLook.stop();
+        RemoteReply answer;
+        answer.tooLarge = m_tooLarge;
+        if (!m_failed && !noWholeAnswer(m_reply->error())) {
+            answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            bool known = false;
+            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            // A body shorter than the server announced was cut off on its way.
+            if (known && m_reply->operation() != QNetworkAccessManager::HeadOperation &&
+                m_body.size() != length)
+                answer.status = 0;
+        }
+        if (answer.status) {
+            answer.body = std::move(m_body);
+            answer.etag = m_reply->rawHeader("ETag");
+            answer.lockToken = m_reply->rawHeader("Lock-Token");
+            answer.contentType = m_reply->rawHeader("Content-Type");
+        }
+        m_promise->set_value(std::move(answer));
+        deleteLater();
+    }
+
+    QNetworkReply* m_reply;
+    qint64 m_maxBody;
+    const std::atomic<bool>* m_cancel;
+    std::shared_ptr<std::promise<RemoteReply>> m_promise;
+    QByteArray m_body;
+    QTimer m_deadline;
+    QTimer m_cancelLook;
+    bool m_failed = false;
+    bool m_tooLarge = false;
+    bool m_answered = false;
+};
 
 class NetworkThread final : public QThread
 {
 public:
-    // Runs the request on this thread and hands the answer to the promise.
-    void post(const RemoteRequest& request, std::shared_ptr<std::promise<RemoteReply>> promise)
+    // Runs the request on this thread and hands the answer to the promise; false when the thread
+    // no longer takes requests (the program is ending).
+    bool post(const RemoteRequest& request, std::shared_ptr<std::promise<RemoteReply>> promise)
     {
         std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_context != nullptr; });
-        QMetaObject::invokeMethod(
+        m_ready.wait(lock, [this] { return m_context != nullptr || m_ended; });
+        if (m_ended)
+            return false;
+        return QMetaObject::invokeMethod(
             m_context, [this, request, promise] { begin(request, promise); }, Qt::QueuedConnection);
+    }
+
+    // Every request on its way ends with no answer, and later ones are refused.
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_ready.notify_all();
+        if (m_context)
+            QMetaObject::invokeMethod(
+                m_context, [this] { endAll(); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -43,14 +175,31 @@ protected:
         }
         m_ready.notify_all();
         exec();
+        endAll();
         std::lock_guard lock(m_mutex);
         m_context = nullptr;
         m_manager = nullptr;
     }
 
 private:
+    void endAll()
+    {
+        for (const QPointer<Exchange>& exchange : std::exchange(m_exchanges, {}))
+            if (exchange)
+                exchange->giveUp();
+    }
+
     void begin(const RemoteRequest& request, const std::shared_ptr<std::promise<RemoteReply>>& promise)
     {
+        bool ended = false;
+        {
+            std::lock_guard lock(m_mutex);
+            ended = m_ended;
+        }
+        if (ended) {
+            promise->set_value(RemoteReply{});
+            return;
+        }
         QNetworkRequest out{QUrl(request.url)};
         for (const auto& [name, value] : request.headers)
             out.setRawHeader(name, value);
@@ -70,21 +219,17 @@ private:
             reply = m_manager->sendCustomRequest(out, request.verb);
         else
             reply = m_manager->sendCustomRequest(out, request.verb, request.body);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
-            RemoteReply answer;
-            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            answer.body = reply->readAll();
-            answer.etag = reply->rawHeader("ETag");
-            answer.lockToken = reply->rawHeader("Lock-Token");
-            promise->set_value(std::move(answer));
-            reply->deleteLater();
-        });
+        // Forget the exchanges that have ended, then keep this one for the program's end.
+        m_exchanges.removeIf([](const QPointer<Exchange>& exchange) { return exchange.isNull(); });
+        m_exchanges.append(new Exchange(reply, request, promise, m_context));
     }
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
     QObject* m_context = nullptr;
     QNetworkAccessManager* m_manager = nullptr;
+    bool m_ended = false;
+    QList<QPointer<Exchange>> m_exchanges;
 };
 
 class QtRemoteTransport final : public RemoteTransport
@@ -92,6 +237,7 @@ class QtRemoteTransport final : public RemoteTransport
 public:
     ~QtRemoteTransport() override
     {
+        shutDown();
         if (m_thread) {
             m_thread->quit();
             m_thread->wait();
@@ -100,23 +246,41 @@ public:
 
     RemoteReply send(const RemoteRequest& request) override
     {
+        NetworkThread* thread = nullptr;
         {
             // Started by the first request, when the program's application object is there.
             std::lock_guard lock(m_startMutex);
+            if (m_ended)
+                return {};
             if (!m_thread) {
                 m_thread = std::make_unique<NetworkThread>();
                 m_thread->start();
             }
+            thread = m_thread.get();
         }
         auto promise = std::make_shared<std::promise<RemoteReply>>();
         std::future<RemoteReply> answer = promise->get_future();
-        m_thread->post(request, promise);
-        return answer.get();
+        if (!thread->post(request, promise))
+            return {};
+        try {
+            return answer.get();
+        } catch (const std::future_error&) {
+            return {}; // the thread ended before it took the request
+        }
+    }
+
+    void shutDown() override
+    {
+        std::lock_guard lock(m_startMutex);
+        m_ended = true;
+        if (m_thread)
+            m_thread->end();
     }
 
 private:
     std::mutex m_startMutex;
     std::unique_ptr<NetworkThread> m_thread;
+    bool m_ended = false;
 };
 
 } // namespace

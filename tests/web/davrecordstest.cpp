@@ -10,18 +10,18 @@
 #include "core/records/davfile.h"
 #include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
-#include "net/remotetransport_qt.h"
 #include "tests/support/classroomprobe.h"
+#include "tests/web/davtestserver.h"
 
 #include <functional>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace nibnib;
+using namespace nibnib::test;
 
 namespace {
 
@@ -30,58 +30,6 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-struct Heard
-{
-    QList<Notice> notices;
-};
-
-// A pupil's first visit: the folder made ready, a sign-in, a best run saved and the champion
-// recorded, as the program does them.
-Heard visit(const QString& folder, const QString& name, qint16 run)
-{
-    Classroom classroom;
-    Heard heard;
-    QObject::connect(&classroom, &Classroom::noticeRequested, &classroom,
-                     [&](Notice notice) { heard.notices.append(notice); });
-    classroom.start(folder);
-    classroom.ensureRecordFiles();
-    classroom.signIn(name);
-    if (classroom.pupilRow()) {
-        test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), run);
-        test::ClassroomProbe::run(classroom).best = run;
-        classroom.saveRecords();
-        classroom.recordChampionIfBeaten(QuizLevel::Advanced);
-    }
-    return heard;
-}
-
-// The server's transport, with something done once just before the first write of a file.
-class MeddlingTransport final : public RemoteTransport
-{
-public:
-    MeddlingTransport(RemoteTransport& real, QString file, std::function<void()> meddle)
-        : m_real(real), m_file(std::move(file)), m_meddle(std::move(meddle))
-    {
-    }
-    RemoteReply send(const RemoteRequest& request) override
-    {
-        if (request.verb == "PUT" && request.url.endsWith(m_file) && m_meddle)
-            std::exchange(m_meddle, {})();
-        return m_real.send(request);
-    }
-
-private:
-    RemoteTransport& m_real;
-    QString m_file;
-    std::function<void()> m_meddle;
-};
 
 // The server's transport, counting the requests sent.
 class CountingTransport final : public RemoteTransport
@@ -122,7 +70,6 @@ class DavRecordsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void recordFilesHoldTheBytesOfAFolderOnDisk();
     void aClassSavingAtOnceKeepsEveryRow();
@@ -133,58 +80,24 @@ private Q_SLOTS:
     void answersAskTheServerNothing();
 
 private:
-    QTemporaryDir m_state;
-    QProcess m_server;
+    DavTestServer m_server;
     QString m_url;
     QString m_records;
-    std::unique_ptr<RemoteTransport> m_transport;
+    RemoteTransport* m_transport = nullptr;
 };
 
 void DavRecordsTest::initTestCase()
 {
-    QVERIFY2(QFile::exists(QStringLiteral("/usr/sbin/apache2")),
-             "Apache httpd is missing: scripts/setup-debian.sh installs it");
-    QVERIFY(m_state.isValid());
-    // Apache's workers (www-data, when the tests run as root) must reach the records folder.
-    QVERIFY(QFile::setPermissions(m_state.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                      QFileDevice::ExeOther));
-    const int port = freePort();
-    QVERIFY(port > 0);
-    m_records = m_state.filePath(QStringLiteral("records"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PORT"), QString::number(port));
-    m_server.setProcessEnvironment(env);
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral(NIBNIB_SOURCE_DIR "/scripts/web-serve.sh"),
-                   {QStringLiteral("--root"), m_state.filePath(QStringLiteral("site")),
-                    QStringLiteral("--records"), m_records, QStringLiteral("--state"),
-                    m_state.filePath(QStringLiteral("server"))});
-    QVERIFY(m_server.waitForStarted());
-    m_transport = makeQtRemoteTransport();
-    QVERIFY(m_transport);
-    installRemoteTransport(m_transport.get());
-    m_url = QStringLiteral("http://127.0.0.1:%1/records/").arg(port);
-    // Up once the records folder lists.
-    QTRY_VERIFY_WITH_TIMEOUT(recordFolderExists(m_url) || m_server.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(m_server.state() == QProcess::Running, "the server did not start");
-}
-
-void DavRecordsTest::cleanupTestCase()
-{
-    installRemoteTransport(nullptr);
-    m_transport.reset();
-    m_server.terminate();
-    m_server.waitForFinished(10000);
+    const QString failed = m_server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_url = m_server.url();
+    m_records = m_server.records();
+    m_transport = &m_server.transport();
 }
 
 void DavRecordsTest::init()
 {
-    QDir records(m_records);
-    for (const QString& name : records.entryList(QDir::Files | QDir::NoDotAndDotDot))
-        QVERIFY(records.remove(name));
-    QVERIFY(QDir(records.filePath(QStringLiteral("answers"))).removeRecursively());
+    QVERIFY(m_server.clearRecords());
 }
 
 void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
@@ -268,7 +181,7 @@ void DavRecordsTest::aFileChangedWithoutTheLockIsMergedAgain()
     });
     installRemoteTransport(&meddling);
     const Heard heard = visit(m_url, QStringLiteral("あとから"), 2);
-    installRemoteTransport(m_transport.get());
+    installRemoteTransport(m_transport);
     QVERIFY(heard.notices.isEmpty());
     const ClassTableRead table = readClassTable(m_url);
     QCOMPARE(table.status, ClassTableStatus::Ok);
@@ -347,7 +260,7 @@ void DavRecordsTest::aServerBackBeforeTheSignInKeepsThePupil()
     QVERIFY(classroom.nameList().isEmpty());
     flaky.down = false;
     classroom.signIn(QStringLiteral("あとから"));
-    installRemoteTransport(m_transport.get());
+    installRemoteTransport(m_transport);
     QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
     QVERIFY(classroom.pupilRow() > 0);
     QCOMPARE(classroom.nameList(), QStringList({QStringLiteral("せんせい"), QStringLiteral("あとから")}));
@@ -369,7 +282,7 @@ void DavRecordsTest::answersAskTheServerNothing()
     installRemoteTransport(&counting);
     for (int i = 0; i < 20; ++i)
         QVERIFY(classroom.recordsKept());
-    installRemoteTransport(m_transport.get());
+    installRemoteTransport(m_transport);
     QCOMPARE(counting.sent, 0);
 }
 

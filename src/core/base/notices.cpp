@@ -69,6 +69,11 @@ QString noticeText(Notice notice)
         return QStringLiteral("きろくのフォルダーにつながりませんでした。\n"
                               "いままでのきろくはそのまま残っています。\n"
                               "ネットワークをたしかめて、すこしまってから、もういちどためしてください。");
+    case Notice::FolderCannotLock:
+        return QStringLiteral("先生へ：きろくのフォルダーのサーバーが、ファイルのロック（WebDAV の LOCK）を"
+                              "受けつけていません。\n"
+                              "みんなで同時に保存するときろくが消えるおそれがあるので、保存していません。\n"
+                              "サーバーの設定で、このフォルダーのロックを使えるようにしてください。");
     }
     return {};
 }

@@ -19,6 +19,7 @@ enum class Notice
     RecordsWereUtf8,   // the menu record file was UTF-8 or UTF-16; the next save writes it as CP932
     AnswersNotWritten, // the program closes with answers the answer log could not take
     FolderUnreachable, // the data folder is on a server that did not answer (or refused)
+    FolderCannotLock,  // the data folder's server keeps no locks: no save would be safe there
 };
 
 // Why no record file keeps the pupils' records.

@@ -446,6 +446,8 @@ namespace {
 // with the log's header, read one after the other as one log.
 AnswerLogRead readRemoteAnswers(const QString& folder, const std::atomic<bool>* stop)
 {
+    // A reading the window no longer wants ends its request at once.
+    const RemoteCancelScope cancel(stop);
     AnswerLogRead result;
     QStringList files;
     switch (listRemoteFolder(recordFilePath(folder, answersFolderName()), &files)) {

@@ -48,12 +48,20 @@ void championFromFile(Champion& champion, StreakFields& fields, const QString& p
     RecordFileGuard guard(path);
     if (!guard.isHeld())
         return; // another program may be writing a higher record, or nothing guards a write
-    if (!readChampion(champion, fields, guard.read(StreakFileMaxBytes)) || best <= champion.run)
-        return;
     bool encoded = false;
     const QByteArray bytes = encodeCp932(streakFileText(pupilName, best), &encoded);
-    if (!encoded || !guard.write(bytes))
+    if (!encoded)
         return;
+    for (int attempt = 1;; ++attempt) {
+        if (!readChampion(champion, fields, guard.read(StreakFileMaxBytes)) || best <= champion.run)
+            return;
+        if (guard.write(bytes))
+            break;
+        // A server that refused the write because the file changed since it was read, or no
+        // longer held this save's lock: lock, read and compare again, as the menu records do.
+        if (!guard.changedSinceRead() || attempt >= MaxMergeAttempts || !guard.holdAgain())
+            return;
+    }
     champion.name = pupilName;
     champion.run = best;
 }

@@ -35,9 +35,6 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
     return createRecordFile(path, contents) || recordFileExists(path);
 }
 
-// How often a save reads and merges again when a server refused its write (the file changed).
-constexpr int MaxMergeAttempts = 3;
-
 } // namespace
 
 Notice ClassRecords::noticeFor(Store result)
@@ -47,6 +44,8 @@ Notice ClassRecords::noticeFor(Store result)
         return Notice::RecordBusy;
     case Store::Unreachable:
         return Notice::FolderUnreachable;
+    case Store::NoLocking:
+        return Notice::FolderCannotLock;
     default:
         return Notice::RecordNotSaved;
     }
@@ -199,9 +198,10 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
     if (!guard.isHeld()) {
         Stored stored = keepHere(record, signingIn);
         if (stored.result != Store::Full)
-            stored.result = guard.isBusy()         ? Store::Busy
-                            : isRemoteFolder(path) ? Store::Unreachable
-                                                   : Store::NotStored;
+            stored.result = guard.isBusy()               ? Store::Busy
+                            : guard.serverKeepsNoLocks() ? Store::NoLocking
+                            : isRemoteFolder(path)       ? Store::Unreachable
+                                                         : Store::NotStored;
         return stored;
     }
     for (int attempt = 1;; ++attempt) {
@@ -380,6 +380,7 @@ SignInResult ClassRecords::signIn(const QString& typed)
         case Store::NotStored:
         case Store::Busy:
         case Store::Unreachable:
+        case Store::NoLocking:
             if (!stored.existed) {
                 m_toldNotSaved = true;
                 result.notice = noticeFor(stored.result);

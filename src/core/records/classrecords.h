@@ -90,6 +90,7 @@ private:
         NotStored,
         Busy,        // another program kept the file's lock all the while
         Unreachable, // the folder's server did not answer, or refused
+        NoLocking,   // the folder's server keeps no locks
         Unreadable,
         Full
     };

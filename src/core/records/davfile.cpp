@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+#include <QUuid>
+#include <QXmlStreamReader>
 
 namespace nibnib {
 
@@ -15,6 +17,10 @@ namespace {
 
 // How long a save waits for another program's lock, as for a file in a shared folder.
 constexpr int LockWaitMs = 4000;
+// The pause between two asks for a lock another program holds: from this long down to a third
+// of it the longer the save has waited (by four seconds), and up to as much again at random, so that a class
+// saving at once neither knocks in step nor keeps the server busy with asks.
+constexpr qint64 LockPauseMs = 60;
 // The server lets a lock go after this long: a save takes milliseconds, a tablet that leaves in
 // the middle of one holds up the class no longer than this.
 constexpr QByteArrayView LockTimeout = "Second-20";
@@ -22,6 +28,14 @@ constexpr QByteArrayView LockTimeout = "Second-20";
 bool isSuccess(int status)
 {
     return status >= 200 && status < 300;
+}
+
+// A write the server took: 201 (made) or 204 (replaced), or a 200 that says nothing more. A 200
+// with a page of its own is not the server's word but something between (a filtering proxy that
+// answers every request with its notice), which took nothing.
+bool isStored(const RemoteReply& reply)
+{
+    return reply.status == 201 || reply.status == 204 || (reply.status == 200 && reply.body.isEmpty());
 }
 
 // No answer, a server's failure, a refusal to this program, or an answer from elsewhere (a
@@ -32,13 +46,15 @@ bool isUnreachable(int status)
 }
 
 RemoteReply send(const QByteArray& verb, const QString& url,
-                 QList<QPair<QByteArray, QByteArray>> headers = {}, const QByteArray& body = {})
+                 QList<QPair<QByteArray, QByteArray>> headers = {}, const QByteArray& body = {},
+                 qint64 maxBodyBytes = RemoteBodyMaxBytes)
 {
     RemoteRequest request;
     request.verb = verb;
     request.url = url;
     request.headers = std::move(headers);
     request.body = body;
+    request.maxBodyBytes = maxBodyBytes;
     return sendRemote(request);
 }
 
@@ -77,7 +93,13 @@ QString remoteFilePath(const QString& folder, const QString& fileName)
 RecordFileBytes readRemoteFile(const QString& url, qint64 maxBytes, QByteArray* etag)
 {
     RecordFileBytes result;
-    const RemoteReply reply = send("GET", url, {{"Cache-Control", "no-cache"}});
+    // Not read on past the bound: a body without end is no file of the class's.
+    const RemoteReply reply = send("GET", url, {{"Cache-Control", "no-cache"}}, {}, maxBytes);
+    if (reply.tooLarge) {
+        result.status = ReadStatus::Unreadable;
+        result.tooLarge = true;
+        return result;
+    }
     if (reply.status == 404 || reply.status == 410) {
         result.status = ReadStatus::Missing;
         return result;
@@ -115,20 +137,21 @@ RemoteFileState remoteFileState(const QString& url)
 
 bool createRemoteFile(const QString& url, const QByteArray& bytes)
 {
-    return isSuccess(send("PUT", url, {{"If-None-Match", "*"}}, bytes).status);
+    return isStored(send("PUT", url, {{"If-None-Match", "*"}}, bytes));
 }
 
 bool putRemoteFile(const QString& url, const QByteArray& bytes)
 {
-    return isSuccess(send("PUT", url, {}, bytes).status);
+    return isStored(send("PUT", url, {}, bytes));
 }
 
 bool makeRemoteFolder(const QString& url)
 {
     const QString folder = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
     const int status = send("MKCOL", folder).status;
-    // 405: something is there already; it is the folder when a listing finds it one.
-    if (isSuccess(status))
+    // 201: made. 405: something is there already; it is the folder when a listing finds it one.
+    // (Any other answer, a 200 from something between included, made nothing.)
+    if (status == 201)
         return true;
     return status == 405 && listRemoteFolder(folder, nullptr) == RemoteListing::Ok;
 }
@@ -149,29 +172,46 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
         return RemoteListing::Unreachable;
     if (!files)
         return RemoteListing::Ok;
-    // Each response: its href, and a collection among its properties when it is a folder.
-    static const QRegularExpression response(
-        QStringLiteral("<(?:[A-Za-z0-9_-]+:)?response[\\s>].*?</(?:[A-Za-z0-9_-]+:)?response>"),
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression href(QStringLiteral("<(?:[A-Za-z0-9_-]+:)?href[^>]*>\\s*([^<]+?)\\s*<"));
-    static const QRegularExpression collection(QStringLiteral("<(?:[A-Za-z0-9_-]+:)?collection\\s*/?>"));
     const QUrl base(folder);
-    const QString text = QString::fromUtf8(reply.body);
     QStringList found;
-    for (auto it = response.globalMatch(text); it.hasNext();) {
-        const QString one = it.next().captured(0);
-        const QRegularExpressionMatch ref = href.match(one);
-        if (!ref.hasMatch() || collection.match(one).hasMatch())
-            continue;
-        const QUrl file =
-            base.resolved(QUrl(ref.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"))));
-        // Only the folder's own files: a server may not list anything else, but a reply is input.
-        if (file.host() != base.host() || file.port() != base.port() ||
-            !file.path().startsWith(base.path()) ||
-            file.path().mid(base.path().size()).contains(QLatin1Char('/')))
-            continue;
-        found.append(file.toString(QUrl::FullyEncoded));
+    // Each response: its href, and a collection among its properties when it is a folder. Read
+    // as XML in one pass (the names without their prefixes, as servers choose those freely); an
+    // answer that is no whole XML document is no listing.
+    QXmlStreamReader xml(reply.body);
+    QString href;
+    bool inResponse = false;
+    bool isFolder = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"response") {
+                inResponse = true;
+                isFolder = false;
+                href.clear();
+            } else if (inResponse && name == u"href" && href.isEmpty()) {
+                href = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            } else if (inResponse && name == u"collection") {
+                isFolder = true;
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"response") {
+            inResponse = false;
+            if (href.isEmpty() || isFolder)
+                continue;
+            const QUrl file = base.resolved(QUrl(href));
+            // Only the folder's own files: a server may not list anything else, but a reply is
+            // input. The same scheme, user, host and port as the folder, right inside it.
+            if (file.scheme() != base.scheme() || file.userInfo() != base.userInfo() ||
+                file.host() != base.host() || file.port() != base.port() ||
+                !file.path().startsWith(base.path()) ||
+                file.path().mid(base.path().size()).contains(QLatin1Char('/')) ||
+                file.path().size() == base.path().size())
+                continue;
+            found.append(file.toString(QUrl::FullyEncoded));
+        }
     }
+    if (xml.hasError())
+        return RemoteListing::Unreachable;
     found.sort();
     *files = found;
     return RemoteListing::Ok;
@@ -193,12 +233,58 @@ bool RemoteFileLock::relock()
     return m_state == State::Held;
 }
 
-void RemoteFileLock::acquire()
+namespace {
+
+// The token of the lock the file's lock discovery says this owner holds, or nothing.
+QByteArray heldLockToken(const QString& url, const QString& owner)
 {
     static const QByteArray body =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
-        "<D:locktype><D:write/></D:locktype><D:owner>nibnib</D:owner></D:lockinfo>";
+        "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:lockdiscovery/></D:prop></D:propfind>";
+    const RemoteReply reply =
+        send("PROPFIND", url, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+    if (reply.status != 207)
+        return {};
+    QXmlStreamReader xml(reply.body);
+    QString lockOwner;
+    QString token;
+    bool inToken = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType kind = xml.readNext();
+        if (kind == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"activelock") {
+                lockOwner.clear();
+                token.clear();
+            } else if (xml.name() == u"owner") {
+                lockOwner = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == u"locktoken") {
+                inToken = true;
+            } else if (inToken && xml.name() == u"href") {
+                token = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            }
+        } else if (kind == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"locktoken")
+                inToken = false;
+            else if (xml.name() == u"activelock" && lockOwner.contains(owner) && !token.isEmpty())
+                return '<' + token.toUtf8() + '>';
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void RemoteFileLock::acquire()
+{
+    // Each lock asked for under an owner of its own: when the answer to a granted lock is lost on
+    // its way, the file's lock discovery tells this save the lock is its own, and its token.
+    const QString owner = QStringLiteral("nibnib ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                            "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
+                            "<D:locktype><D:write/></D:locktype><D:owner>" +
+                            owner.toUtf8() + "</D:owner></D:lockinfo>";
+    bool answerLost = false;
+    bool ownLockLookedFor = false;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -212,6 +298,27 @@ void RemoteFileLock::acquire()
             m_state = m_token.isEmpty() ? State::Unreachable : State::Held;
             return;
         }
+        if (reply.status == 0 && !answerLost) {
+            // No answer: the server may have granted the lock all the same. Ask once more; a
+            // refusal then may be this save's own lock.
+            answerLost = true;
+            continue;
+        }
+        if (reply.status == 423 && !ownLockLookedFor) {
+            // The first refusal may be this save's own lock, granted to a request whose answer
+            // was lost (the network layer may also have sent it again on its own): the file's lock
+            // discovery says whose it is.
+            ownLockLookedFor = true;
+            m_token = heldLockToken(m_url, owner);
+            if (!m_token.isEmpty()) {
+                m_state = State::Held;
+                return;
+            }
+        }
+        if (reply.status == 405 || reply.status == 501) {
+            m_state = State::NoLocking; // a server that keeps no locks
+            return;
+        }
         if (reply.status != 423) {
             m_state = State::Unreachable;
             return;
@@ -220,9 +327,8 @@ void RemoteFileLock::acquire()
             m_state = State::Busy;
             return;
         }
-        // A short, uneven pause, so that a class saving at once does not knock in step; shorter
-        // the longer this save has waited.
-        const qint64 base = std::max<qint64>(5, 25 - waited.elapsed() / 200);
+        // An uneven pause, shorter the longer this save has waited.
+        const qint64 base = std::max<qint64>(LockPauseMs / 3, LockPauseMs - waited.elapsed() / 100);
         QThread::msleep(ulong(base + QRandomGenerator::global()->bounded(int(base))));
     }
 }

@@ -59,6 +59,7 @@ public:
         Held,
         Busy,        // another program held the lock for the whole wait
         Unreachable, // no answer, or the server refused the lock
+        NoLocking,   // the server keeps no locks (405, 501): no save is safe there
     };
 
     // Waits a short while for another program's lock.

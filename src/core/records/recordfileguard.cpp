@@ -30,6 +30,7 @@ RecordFileGuard::RecordFileGuard(const QString& path) : m_path(path)
             m_state = State::Busy;
             break;
         case RemoteFileLock::State::Unreachable:
+        case RemoteFileLock::State::NoLocking:
             m_state = State::NoLock;
             break;
         }
@@ -101,6 +102,11 @@ bool RecordFileGuard::holdsLockFile() const
     if (m_remote)
         return m_remote->state() == RemoteFileLock::State::Held;
     return m_lockFile && m_lockFile->isLocked();
+}
+
+bool RecordFileGuard::serverKeepsNoLocks() const
+{
+    return m_remote && m_remote->state() == RemoteFileLock::State::NoLocking;
 }
 
 bool RecordFileGuard::changedSinceRead() const

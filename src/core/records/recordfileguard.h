@@ -15,6 +15,9 @@
 
 namespace nibnib {
 
+// How often a save reads and merges again when a server refused its write (the file changed).
+inline constexpr int MaxMergeAttempts = 3;
+
 class RecordFileGuard
 {
 public:
@@ -39,6 +42,8 @@ public:
     bool isBusy() const { return m_state == State::Busy; }
     // The lock file is held: a file that is missing may be made anew.
     bool holdsLockFile() const;
+    // No lock was had because the folder's server keeps none.
+    bool serverKeepsNoLocks() const;
 
     // The file's bytes as they are now (through the held file where there is one).
     RecordFileBytes read(qint64 maxBytes = RecordFileMaxBytes);

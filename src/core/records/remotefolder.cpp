@@ -6,6 +6,7 @@ namespace nibnib {
 
 namespace {
 std::atomic<RemoteTransport*> installedTransport{nullptr};
+thread_local const std::atomic<bool>* threadCancel = nullptr;
 } // namespace
 
 bool isRemoteFolder(QStringView folder)
@@ -24,10 +25,24 @@ RemoteTransport* remoteTransport()
     return installedTransport.load();
 }
 
-RemoteReply sendRemote(const RemoteRequest& request)
+RemoteReply sendRemote(RemoteRequest request)
 {
     RemoteTransport* transport = remoteTransport();
-    return transport ? transport->send(request) : RemoteReply{};
+    if (!request.cancel)
+        request.cancel = threadCancel;
+    if (!transport || (request.cancel && request.cancel->load()))
+        return {};
+    return transport->send(request);
+}
+
+RemoteCancelScope::RemoteCancelScope(const std::atomic<bool>* cancel) : m_outer(threadCancel)
+{
+    threadCancel = cancel;
+}
+
+RemoteCancelScope::~RemoteCancelScope()
+{
+    threadCancel = m_outer;
 }
 
 } // namespace nibnib
