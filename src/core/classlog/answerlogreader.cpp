@@ -460,11 +460,14 @@ AnswerLogRead readRemoteAnswers(const QString& folder, const std::atomic<bool>* 
     case RemoteListing::Ok:
         break;
     }
+    // One request a file: a folder of years of runs is read for its newest runs only (the names
+    // begin with the run's start, so the newest sort last).
+    files.removeIf([](const QString& file) { return !file.endsWith(QLatin1String(".csv")); });
+    if (files.size() > MaxAnswerFiles)
+        files = files.mid(files.size() - MaxAnswerFiles);
     const QByteArray header = answerLogHeader();
     QByteArray all;
     for (const QString& file : files) {
-        if (!file.endsWith(QLatin1String(".csv")))
-            continue;
         if (stop && stop->load()) {
             result.status = AnswerLogStatus::Unreadable;
             return result;

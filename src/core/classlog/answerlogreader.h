@@ -19,6 +19,9 @@ namespace nibnib {
 
 // A file larger than this is far more than a school year of answers and is not read.
 inline constexpr qint64 MaxAnswerLogBytes = qint64(256) * 1024 * 1024;
+// A folder on a server keeps a file of answers for every run of the program; the teacher's window
+// reads this many of the newest (a class's school year is a few thousand).
+inline constexpr qsizetype MaxAnswerFiles = 5000;
 // The pupils' names listed, far more than a school has over years; the answers of any name after
 // these still count for the class, as UnlistedPupil's.
 inline constexpr qsizetype MaxListedPupils = 10000;

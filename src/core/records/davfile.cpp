@@ -198,11 +198,15 @@ RemoteListing listRemoteFolder(const QString& url, QStringList* files)
             inResponse = false;
             if (href.isEmpty() || isFolder)
                 continue;
-            const QUrl file = base.resolved(QUrl(href));
             // Only the folder's own files: a server may not list anything else, but a reply is
-            // input. The same scheme, user, host and port as the folder, right inside it.
-            if (file.scheme() != base.scheme() || file.userInfo() != base.userInfo() ||
-                file.host() != base.host() || file.port() != base.port() ||
+            // input. The same scheme, host and port as the folder, right inside it, and asked for
+            // with the folder's own user and password, never with any the listing names.
+            const QUrl reference(href);
+            if (!reference.userInfo().isEmpty() && reference.userInfo() != base.userInfo())
+                continue;
+            QUrl file = base.resolved(reference);
+            file.setUserInfo(base.userInfo());
+            if (file.scheme() != base.scheme() || file.host() != base.host() || file.port() != base.port() ||
                 !file.path().startsWith(base.path()) ||
                 file.path().mid(base.path().size()).contains(QLatin1Char('/')) ||
                 file.path().size() == base.path().size())
