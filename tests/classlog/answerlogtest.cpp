@@ -3,6 +3,7 @@
 #include "core/classlog/answerlog.h"
 #include "core/classlog/answerlogreader.h"
 #include "core/classlog/csvtext.h"
+#include "core/classlog/mistakes.h"
 #include "core/records/cp932.h"
 #include "core/records/recordfileio.h"
 
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void fileReadInPiecesAsWhole_data();
     void fileReadInPiecesAsWhole();
     void writtenAnswersReadBack();
+    void namesASpreadsheetWouldRun_data();
+    void namesASpreadsheetWouldRun();
     void readsALogASpreadsheetSavedBack();
     void listsABoundedNumberOfNames();
     void stopsWhenAsked();
@@ -402,8 +405,8 @@ void AnswerLogTest::writtenAnswersReadBack()
         QVERIFY(log.add(dir.path(), answer(names.at(i), u"food,"_qs + QString::number(i), Energy, Energy,
                                            QuizLevel::Novice, i)));
     QVERIFY(log.flush());
-    // The names as they were given: a name a spreadsheet would run ("=") is not altered here.
-    QVERIFY(readAll(QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs)).contains(",=,"));
+    // A name a spreadsheet would run ("=") is written as text, and read back as it was given.
+    QVERIFY(readAll(QDir(dir.path()).filePath(u"Nibnib-answers.csv"_qs)).contains(",'=,"));
     const AnswerLogRead read = readAnswerLog(dir.path());
     QCOMPARE(read.status, AnswerLogStatus::Ok);
     // None of these foods is one of the program's: each line is skipped and counted (the name
@@ -426,6 +429,52 @@ void AnswerLogTest::writtenAnswersReadBack()
     QCOMPARE(int(again.data.answers.size()), names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(again.data.foods.at(again.data.answers[std::size_t(i)].food), foods.at(i % 3));
+}
+
+void AnswerLogTest::namesASpreadsheetWouldRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field"); // the name's field as the log writes it now
+    QTest::addColumn<QString>("older"); // the name read from a log that wrote it as it was
+    const QString link = u"=HYPERLINK(\"http://x\",\"y\")"_qs;
+    QTest::newRow("formula") << link << u"'"_qs + link << link;
+    for (const QString& name : {u"+1"_qs, u"-たろう"_qs, u"@SUM(A1)"_qs, u" =1"_qs, u"\u3000=1"_qs})
+        QTest::addRow("%s", qPrintable(name)) << name << u"'"_qs + name << name;
+    QTest::newRow("= inside") << u"た=ろう"_qs << u"た=ろう"_qs << u"た=ろう"_qs;
+    // A name that truly begins with an apostrophe gets one more, so that it never loses its own.
+    QTest::newRow("apostrophe") << u"'たろう"_qs << u"''たろう"_qs << u"'たろう"_qs;
+    QTest::newRow("apostrophe alone") << u"'"_qs << u"''"_qs << u"'"_qs;
+    // Only these forms were ever ambiguous: in a log written before the apostrophes, such a name
+    // reads as if the log had put the apostrophe there.
+    QTest::newRow("apostrophe, then a formula") << u"'=1"_qs << u"''=1"_qs << u"=1"_qs;
+    QTest::newRow("two apostrophes") << u"''x"_qs << u"'''x"_qs << u"'x"_qs;
+}
+
+void AnswerLogTest::namesASpreadsheetWouldRun()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QString, older);
+    const QString food = u"しめじ"_qs;
+    const QByteArray written = answerLogLine(answer(name, food, Body, Body, QuizLevel::Novice, 1));
+    QCOMPARE(written, csvRecord({u"2026-12-13T09:15:01"_qs, field, u"初級"_qs, food, Body, Body}));
+    // A wrong answer in a log of the program before, then a right one written now.
+    const QByteArray before = csvRecord({u"2026-12-13T09:15:00"_qs, name, u"初級"_qs, food, Build, Body});
+    const AnswerLogData data = parseAnswerLog(QByteArray(Header + before + written));
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(int(data.answers.size()), 2);
+    QCOMPARE(data.pupils.at(data.answers[0].pupil), older);
+    QCOMPARE(data.pupils.at(data.answers[1].pupil), name);
+    if (older != name)
+        return;
+    // One pupil in both forms, for the pupil list and the mistakes table of that pupil.
+    QCOMPARE(data.pupils, QStringList{name});
+    MistakeFilter onePupil;
+    onePupil.pupil = name;
+    const QList<FoodMistakes> table = mistakeTable(data, onePupil);
+    QCOMPARE(table.size(), 1);
+    QCOMPARE(table.at(0).answers, 2);
+    QCOMPARE(table.at(0).mistakes, 1);
 }
 
 void AnswerLogTest::readsALogASpreadsheetSavedBack()

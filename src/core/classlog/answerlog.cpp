@@ -38,8 +38,10 @@ QString answerLogTime(const QDateTime& time)
 
 QByteArray answerLogLine(const Answer& answer)
 {
-    return csvRecord({answerLogTime(answer.time), answer.name, quizLevelText(answer.level), answer.food,
-                      answer.chosen, answer.right});
+    // The teacher opens the log in a spreadsheet: a name that one would take for a formula is
+    // written as text (readBackText gives it back).
+    return csvRecord({answerLogTime(answer.time), keptSpreadsheetText(answer.name),
+                      quizLevelText(answer.level), answer.food, answer.chosen, answer.right});
 }
 
 bool AnswerLog::add(const QString& folder, const Answer& answer)

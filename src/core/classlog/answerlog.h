@@ -2,8 +2,10 @@
 // The answer log "Nibnib-answers.csv": one line per answer a signed-in pupil gives in either quiz,
 // kept in the data folder beside the two record files. Columns 日時,氏名,レベル,食べ物,答え,正解:
 // the local date and time to the second ("2026-12-13T09:15:02"), the pupil's name as the record
-// file holds it, 初級 or 上級, the food's name, and the captions of the target chosen and of the
-// right one. UTF-8 with a byte order mark, CR LF, quoted as a spreadsheet expects.
+// file holds it (with an apostrophe before a name that a spreadsheet would run as a formula, or
+// that begins with one: keptSpreadsheetText), 初級 or 上級, the food's name, and the captions of the
+// target chosen and of the right one. UTF-8 with a byte order mark, CR LF, quoted as a spreadsheet
+// expects.
 //
 // Answers are kept in memory and appended in one go, under the file's lock, so that a class
 // sharing the folder never interleaves parts of lines and a click never waits for the disk. An

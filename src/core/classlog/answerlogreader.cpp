@@ -383,8 +383,22 @@ private:
         answer->food = m_foods.indexOf(fields[3]);
         if (answer->food < 0)
             return false;
-        answer->pupil = m_pupils.indexOf(fields[1]);
+        answer->pupil = m_pupils.indexOf(nameOf(fields[1]));
         return answer->pupil != Pool::NotAName;
+    }
+
+    // The pupil's name as given: without the apostrophe the log writes before a name that a
+    // spreadsheet would take for a formula (readBackText), so that the same pupil in an older log,
+    // written without it, is the same pupil. Only a name that begins with one is looked at again.
+    std::string_view nameOf(std::string_view field)
+    {
+        if (!field.starts_with('\''))
+            return field;
+        const QByteArrayView bytes(field.data(), qsizetype(field.size()));
+        if (!bytes.isValidUtf8())
+            return field;
+        m_name = readBackText(QString::fromUtf8(bytes)).toStdString();
+        return m_name;
     }
 
     // The same for a line that a spreadsheet saved back in CP932: its fields read as CP932 when
@@ -421,6 +435,7 @@ private:
     Foods m_foods;
     Captions m_captions;
     std::array<std::string, FieldCount> m_converted;
+    std::string m_name; // a name read back (nameOf)
     bool m_atStart = true;
     bool m_skipping = false; // in a line that did not read, whose end is still to come
 };

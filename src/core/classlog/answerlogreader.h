@@ -57,7 +57,8 @@ struct AnswerLogData
 // Reads the log's bytes: byte order mark optional, CR LF or LF, fields quoted as RFC 4180 has it
 // (commas, quotes and line breaks inside quotes). A line is an answer when it has the six fields,
 // a time "yyyy-MM-ddTHH:mm:ss", a name, a food of the catalogue, 初級 or 上級, and two of that
-// level's target captions. The last line counts only when it ends with a line break: without one
+// level's target captions; a name written with an apostrophe before it for a spreadsheet reads
+// without it (readBackText). The last line counts only when it ends with a line break: without one
 // it may have been cut off while it was written. The header line is passed over.
 // A log that a spreadsheet saved back reads as well: lines in CP932 and times as
 // "yyyy/M/d H:mm" (the seconds then count as 0) or "yyyy/M/d H:mm:ss".

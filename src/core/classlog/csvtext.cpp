@@ -36,6 +36,21 @@ QString spreadsheetText(const QString& text)
     return text;
 }
 
+QString keptSpreadsheetText(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('\'')))
+        return QLatin1Char('\'') + text;
+    return spreadsheetText(text);
+}
+
+QString readBackText(const QString& field)
+{
+    if (!field.startsWith(QLatin1Char('\'')))
+        return field;
+    const QString text = field.sliced(1);
+    return text.startsWith(QLatin1Char('\'')) || spreadsheetText(text) != text ? text : field;
+}
+
 QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows)
 {
     const auto safeRecord = [](QStringList fields) {

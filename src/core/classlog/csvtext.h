@@ -21,6 +21,15 @@ QByteArray csvRecord(const QStringList& fields);
 // The text as a spreadsheet shows it rather than runs it: with an apostrophe before it when it
 // begins, after any spaces, with "=", "+", "-" or "@".
 QString spreadsheetText(const QString& text);
+// A text the program writes for a spreadsheet and reads back itself (a pupil's name in the answer
+// log): spreadsheetText, and an apostrophe also before a text that begins with one, so that
+// readBackText gives every text back as it was.
+QString keptSpreadsheetText(const QString& text);
+// The text of a field written by keptSpreadsheetText: without its first apostrophe where an
+// apostrophe, or "=", "+", "-" or "@" after any spaces, follows it. A field written as it was
+// (an older log) comes back as it is unless it began so.
+QString readBackText(const QString& field);
+
 // The byte order mark, the header line and one line per row, every field as spreadsheetText.
 QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows);
 
