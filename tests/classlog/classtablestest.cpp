@@ -318,6 +318,27 @@ void ClassTablesTest::commandLine_data()
     QTest::newRow("mistakes, no folder")
         << QStringList{u"--mistakes-csv"_qs, none} << 2 << QString()
         << u"フォルダー「"_qs + QDir::toNativeSeparators(none) + u"」が見つかりません。\n"_qs;
+    // A folder on a server: refused before any request where a password would go in clear (this
+    // test has no network: a request would say that the server does not answer), and before a
+    // password is asked for.
+    const QString inClear =
+        u"」は http:// のアドレスなので、パスワードを送りません（暗号化されずに送られ、"
+        u"途中でだれにでも読めてしまいます）。https:// ではじまるアドレスにしてください。\n"_qs;
+    QTest::newRow("password over http")
+        << QStringList{u"--class-csv"_qs, u"http://class:pw@192.0.2.1/records/"_qs} << 2 << QString()
+        << u"「http://class@192.0.2.1/records/"_qs + inClear;
+    QTest::newRow("user over http") << QStringList{u"--mistakes-csv"_qs,
+                                                   u"http://class@school.example/records/"_qs}
+                                    << 2 << QString()
+                                    << u"「http://class@school.example/records/"_qs + inClear;
+    QTest::newRow("no address")
+        << QStringList{u"--class-csv"_qs, u"https://class:a/b@/records/"_qs} << 2 << QString()
+        << u"サーバーのフォルダーのアドレス「https://class@/records/」が正しくありません。"
+           u"http:// か https:// ではじまるフォルダーのアドレスを書いてください。\n"_qs;
+    QTest::newRow("no password to be read")
+        << QStringList{u"--class-csv"_qs, u"https://class@school.example/records/"_qs} << 2 << QString()
+        << u"「https://class@school.example/records/」のパスワードがありません。"
+           u"パスワードを標準入力の1行目に書いてください。\n"_qs;
 }
 
 void ClassTablesTest::commandLine()

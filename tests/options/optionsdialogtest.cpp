@@ -370,33 +370,53 @@ private Q_SLOTS:
         QCOMPARE(app->classroom->dataFolder(), folder);
     }
 
-    // OK without touching the lists keeps the data folder and its pupils; the previous pupil's
-    // pages close until the next sign-in.
     // A folder on a WebDAV server, typed into the address box: OK takes an http or https address
-    // (made whole with its "/"), refuses anything else with a kind line and stays open; a password
-    // typed into the address is never shown.
+    // (made whole with its "/", the user name and password encoded as typed), refuses anything
+    // else, and a password over plain http to another machine, with a kind line and stays open; a
+    // password typed into the address is never shown.
     void serverAddress_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("folder"); // the data folder after OK; empty: refused
-        QTest::addColumn<QString>("shown");  // the chosen-folder line while typed
+        QTest::addColumn<QString>("folder");  // the data folder after OK; empty: refused
+        QTest::addColumn<QString>("shown");   // the chosen-folder line while typed
+        QTest::addColumn<QString>("refusal"); // the line after OK when refused
+        const QString notAnAddress =
+            QStringLiteral("サーバーのフォルダーのアドレスが正しくありません。\n"
+                           "http:// か https:// ではじまるアドレスを入れてください。");
+        const QString inClear =
+            QStringLiteral("http:// のアドレスには、パスワードを送りません（暗号化されずに送られ、"
+                           "途中でだれにでも読めてしまいます）。\n"
+                           "https:// ではじまるアドレスを入れてください。");
         QTest::newRow("http") << QStringLiteral("http://127.0.0.1:9/records")
                               << QStringLiteral("http://127.0.0.1:9/records/")
-                              << QStringLiteral("ファイルの場所：http://127.0.0.1:9/records");
+                              << QStringLiteral("ファイルの場所：http://127.0.0.1:9/records") << QString();
         QTest::newRow("password") << QStringLiteral(" https://kumi:himitsu@127.0.0.1:9/nibnib/records/ ")
                                   << QStringLiteral("https://kumi:himitsu@127.0.0.1:9/nibnib/records/")
                                   << QStringLiteral(
-                                         "ファイルの場所：https://kumi@127.0.0.1:9/nibnib/records/");
+                                         "ファイルの場所：https://kumi@127.0.0.1:9/nibnib/records/")
+                                  << QString();
+        QTest::newRow("# / ? @ in the password")
+            << QStringLiteral("https://kumi:a#b/c?d@e@school.example/records/")
+            << QStringLiteral("https://kumi:a%23b%2Fc%3Fd%40e@school.example/records/")
+            << QStringLiteral("ファイルの場所：https://kumi@school.example/records/") << QString();
+        QTest::newRow("password over http to this machine")
+            << QStringLiteral("http://kumi:himitsu@localhost:9/records/")
+            << QStringLiteral("http://kumi:himitsu@localhost:9/records/")
+            << QStringLiteral("ファイルの場所：http://kumi@localhost:9/records/") << QString();
+        QTest::newRow("password over http to another machine")
+            << QStringLiteral("http://kumi:himitsu@school.example/records/") << QString()
+            << QStringLiteral("ファイルの場所：http://kumi@school.example/records/") << inClear;
         QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/records/") << QString()
-                             << QStringLiteral("ファイルの場所：ftp://127.0.0.1/records/");
+                             << QStringLiteral("ファイルの場所：ftp://127.0.0.1/records/") << notAnAddress;
         QTest::newRow("no host") << QStringLiteral("http:///records/") << QString()
-                                 << QStringLiteral("ファイルの場所：http:///records/");
+                                 << QStringLiteral("ファイルの場所：http:///records/") << notAnAddress;
     }
     void serverAddress()
     {
         QFETCH(QString, typed);
         QFETCH(QString, folder);
         QFETCH(QString, shown);
+        QFETCH(QString, refusal);
         QTemporaryDir root;
         const Volumes volumes({fakeVolume(root.path())});
         auto app = startApp(root.path());
@@ -410,15 +430,38 @@ private Q_SLOTS:
             pressButton(dialog, "cmdOK");
             stayedOpen = dialog->isVisible();
             if (stayedOpen)
-                QCOMPARE(chosenLabel(dialog),
-                         QStringLiteral("サーバーのフォルダーのアドレスが正しくありません。\n"
-                                        "http:// か https:// ではじまるアドレスを入れてください。"));
+                QCOMPARE(chosenLabel(dialog), refusal);
         });
         QVERIFY(seen);
         QCOMPARE(stayedOpen, folder.isEmpty());
         QCOMPARE(app->classroom->dataFolder(), folder.isEmpty() ? root.path() : folder);
     }
 
+    // A folder on a server whose password holds what an address cannot hold as it is: the dialog
+    // shows the address without it, and OK on the address as shown keeps the folder, password and
+    // all.
+    void serverAddressLeftAsShown()
+    {
+        QTemporaryDir root;
+        const Volumes volumes({fakeVolume(root.path())});
+        auto app = startApp(root.path());
+        const QString folder = QStringLiteral("https://kumi:a%23b%2Fc%25@127.0.0.1:9/records/");
+        app->classroom->chooseFolder(folder);
+        const bool seen = withOptions(*app, [&](OptionsDialog* dialog) {
+            auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("NibnibOptionServerAddress"));
+            QVERIFY(address);
+            QCOMPARE(address->text(), QStringLiteral("https://kumi@127.0.0.1:9/records/"));
+            QCOMPARE(chosenLabel(dialog),
+                     QStringLiteral("ファイルの場所：https://kumi@127.0.0.1:9/records/"));
+            pressButton(dialog, "cmdOK");
+            QVERIFY(!dialog->isVisible());
+        });
+        QVERIFY(seen);
+        QCOMPARE(app->classroom->dataFolder(), folder);
+    }
+
+    // OK without touching the lists keeps the data folder and its pupils; the previous pupil's
+    // pages close until the next sign-in.
     void okWithoutChangesKeepsTheFolder()
     {
         QTemporaryDir root;

@@ -4,6 +4,8 @@
 #include "core/classlog/answerlogreader.h"
 #include "core/classlog/classtable.h"
 #include "core/classlog/mistakes.h"
+#include "core/records/folderaddress.h"
+#include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
 
 #include <cstdio>
@@ -32,7 +34,13 @@ QString helpText()
         " CSV で標準出力に書きます。\n"
         "  --mistakes-csv フォルダー フォルダーの Nibnib-answers.csv から、まちがえやすい食べ物"
         "（両方のレベル、すべての日）を CSV で標準出力に書きます。\n"
-        "  --help                    この説明を表示します。\n");
+        "  --help                    この説明を表示します。\n"
+        "フォルダーには、サーバーのフォルダーのアドレスも書けます（例: https://名前@サーバー/records/）。\n"
+        "パスワードはアドレスに書かずに、標準入力の1行目で渡してください。"
+        "端末で入力するときは、入力した文字は表示されません。\n"
+        "アドレスに書いたパスワードは、このパソコンのほかの利用者にも見えることがあります。\n"
+        "パスワードを送るのは、https:// のアドレスと、このパソコンの中のサーバー"
+        "（localhost、127.0.0.1）だけです。\n");
 }
 
 int fail(QIODevice& err, const QString& message)
@@ -58,8 +66,30 @@ int write(QIODevice& out, QIODevice& err, const QByteArray& bytes)
     return 0;
 }
 
+// Nothing when the folder is there to be read; otherwise exit 2, after a line that says why.
+std::optional<int> folderMissing(const QString& folder, QIODevice& err)
+{
+    switch (recordFolderState(folder)) {
+    case RecordFolderState::There:
+        return std::nullopt;
+    case RecordFolderState::Missing:
+        break;
+    case RecordFolderState::Refused:
+        return fail(err, QStringLiteral("「%1」のサーバーが、名前かパスワードを受け付けませんでした。"
+                                        "名前とパスワードをたしかめてください。")
+                             .arg(shown(folder)));
+    case RecordFolderState::Unreachable:
+        return fail(err, QStringLiteral("「%1」のサーバーから返事がありません。"
+                                        "アドレスと、ネットワークにつながっているかをたしかめてください。")
+                             .arg(shown(folder)));
+    }
+    return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(folder)));
+}
+
 int classCsv(const QString& folder, QIODevice& out, QIODevice& err)
 {
+    if (const std::optional<int> missing = folderMissing(folder, err))
+        return *missing;
     const ClassTableRead read = readClassTable(folder);
     switch (read.status) {
     case ClassTableStatus::FolderMissing:
@@ -76,8 +106,8 @@ int classCsv(const QString& folder, QIODevice& out, QIODevice& err)
 
 int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
 {
-    if (!recordFolderExists(folder))
-        return fail(err, QStringLiteral("フォルダー「%1」が見つかりません。").arg(shown(folder)));
+    if (const std::optional<int> missing = folderMissing(folder, err))
+        return *missing;
     const QString path =
         shown(recordFilePath(folder, isRemoteFolder(folder) ? answersFolderName() : answerLogFileName()));
     const AnswerLogRead read = readAnswerLog(folder);
@@ -93,6 +123,50 @@ int mistakesCsvCommand(const QString& folder, QIODevice& out, QIODevice& err)
         break;
     }
     return write(out, err, mistakesCsv(mistakeTable(read.data, MistakeFilter())));
+}
+
+// The folder as the program uses it: an address on a server in its own form, with its password
+// (read from the reader when the address names a user without one); nothing after a line on the
+// error device when it cannot be used.
+std::optional<QString> folderOf(const QString& given, QIODevice& err, const PasswordReader& readPassword)
+{
+    if (!isRemoteFolder(given.trimmed()))
+        return given;
+    FolderAddress address = parseFolderAddress(given);
+    switch (address.status) {
+    case FolderAddress::Status::Ok:
+        break;
+    case FolderAddress::Status::NotAnAddress:
+        fail(err, QStringLiteral("サーバーのフォルダーのアドレス「%1」が正しくありません。"
+                                 "http:// か https:// ではじまるフォルダーのアドレスを書いてください。")
+                      .arg(address.shown));
+        return std::nullopt;
+    case FolderAddress::Status::PasswordInClear:
+        fail(err, QStringLiteral("「%1」は http:// のアドレスなので、パスワードを送りません"
+                                 "（暗号化されずに送られ、途中でだれにでも読めてしまいます）。"
+                                 "https:// ではじまるアドレスにしてください。")
+                      .arg(address.shown));
+        return std::nullopt;
+    }
+    if (!address.password.isEmpty()) {
+        err.write(
+            QStringLiteral(
+                "注意: アドレスに書いたパスワードは、このパソコンのほかの利用者にも見えることがあります。"
+                "アドレスには「名前@」までを書き、パスワードは標準入力の1行目で渡してください。\n")
+                .toUtf8());
+    } else if (!address.userName.isEmpty()) {
+        const QString prompt =
+            QStringLiteral("%1@%2 のパスワードを入れてください（入力した文字は表示されません）: ")
+                .arg(address.userName, address.server.host());
+        address.password = readPassword ? readPassword(prompt).value_or(QString()) : QString();
+        if (address.password.isEmpty()) {
+            fail(err, QStringLiteral("「%1」のパスワードがありません。"
+                                     "パスワードを標準入力の1行目に書いてください。")
+                          .arg(address.shown));
+            return std::nullopt;
+        }
+    }
+    return address.address();
 }
 
 bool isCommandName(std::string_view argument)
@@ -182,7 +256,8 @@ int refuseArguments(const QStringList& arguments, QIODevice& err)
     return refuse(at < arguments.size() ? arguments.at(at) : arguments.value(1), err);
 }
 
-std::optional<int> runClassCommand(const QStringList& givenArguments, QIODevice& out, QIODevice& err)
+std::optional<int> runClassCommand(const QStringList& givenArguments, QIODevice& out, QIODevice& err,
+                                   const PasswordReader& readPassword)
 {
     // The window's own options before a command change nothing in what it writes.
     const qsizetype at = afterWindowOptions(givenArguments);
@@ -203,8 +278,10 @@ std::optional<int> runClassCommand(const QStringList& givenArguments, QIODevice&
             err,
             QStringLiteral("%1 のあとにデータのフォルダーを一つ書いてください（例: nibnib %1 フォルダー）。")
                 .arg(command));
-    const QString folder = arguments.at(2);
-    return command == ClassCsv ? classCsv(folder, out, err) : mistakesCsvCommand(folder, out, err);
+    const std::optional<QString> folder = folderOf(arguments.at(2), err, readPassword);
+    if (!folder)
+        return ExitUsage;
+    return command == ClassCsv ? classCsv(*folder, out, err) : mistakesCsvCommand(*folder, out, err);
 }
 
 int runClassCommandLine(int argc, char** argv)
@@ -218,7 +295,12 @@ int runClassCommandLine(int argc, char** argv)
     // takes a cut CSV for the class's records.
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    const int code = runClassCommand(QCoreApplication::arguments(), out, err).value_or(ExitUsage);
+    const PasswordReader fromStandardInput = [](const QString& prompt) -> std::optional<QString> {
+        const std::optional<std::string> line = readStandardInputLine(prompt.toStdString());
+        return line ? std::optional(QString::fromStdString(*line)) : std::nullopt;
+    };
+    const int code =
+        runClassCommand(QCoreApplication::arguments(), out, err, fromStandardInput).value_or(ExitUsage);
     if (!writeStandardOutput(out.data()) && code == 0)
         return fail(err, cannotWrite());
     return code;

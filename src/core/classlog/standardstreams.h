@@ -1,5 +1,11 @@
 #pragma once
-// The command line's output streams as plain bytes.
+// The command line's standard streams: the output as plain bytes, and a line of standard input
+// (a password) read without showing it on a terminal. Every native call is in the platform's
+// file (standardstreams_posix.cpp, standardstreams_win.cpp).
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace nibnib {
 
@@ -7,5 +13,12 @@ namespace nibnib {
 // runtime opens them in text mode, which would write every LF as CR LF (a CSV line's CR LF as
 // CR CR LF); elsewhere they already do.
 void useBinaryStandardStreams();
+
+// The first line of standard input, without its line end (LF, CR LF), as UTF-8. When standard
+// input is a terminal (a console on Windows), the prompt (UTF-8) goes to standard error first and
+// what is typed is not shown; the terminal shows typing again once the line is read, and also
+// when the program is ended meanwhile (Ctrl+C). Nothing when the input ends before any character
+// or cannot be read, and for a line longer than maxBytes (no password is that long).
+std::optional<std::string> readStandardInputLine(std::string_view prompt, std::size_t maxBytes = 4096);
 
 } // namespace nibnib

@@ -62,9 +62,24 @@ bool isVisibleFile(const QString& path)
 
 bool recordFolderExists(const QString& folder)
 {
-    if (isRemoteFolder(folder))
-        return listRemoteFolder(folder, nullptr) == RemoteListing::Ok;
-    return QFileInfo(folder).isDir();
+    return recordFolderState(folder) == RecordFolderState::There;
+}
+
+RecordFolderState recordFolderState(const QString& folder)
+{
+    if (!isRemoteFolder(folder))
+        return QFileInfo(folder).isDir() ? RecordFolderState::There : RecordFolderState::Missing;
+    switch (listRemoteFolder(folder, nullptr)) {
+    case RemoteListing::Ok:
+        return RecordFolderState::There;
+    case RemoteListing::Missing:
+        return RecordFolderState::Missing;
+    case RemoteListing::Refused:
+        return RecordFolderState::Refused;
+    case RemoteListing::Unreachable:
+        break;
+    }
+    return RecordFolderState::Unreachable;
 }
 
 bool recordFileExists(const QString& path)

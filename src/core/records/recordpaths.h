@@ -30,6 +30,15 @@ QString shownPath(const QString& path);
 bool isVisibleFile(const QString& path);
 // True when the data folder is there to be read: a folder, or a folder on a server that lists it.
 bool recordFolderExists(const QString& folder);
+// The same, with the reason when it is not.
+enum class RecordFolderState
+{
+    There,
+    Missing,     // no such folder (here, or on the server)
+    Refused,     // the server refused the user name or password (401, 403)
+    Unreachable, // no answer from the server, or one that was no listing
+};
+RecordFolderState recordFolderState(const QString& folder);
 // True when something stands at the path (a file in a folder on a server: when the server has it).
 bool recordFileExists(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "widgets/options/optionsdialog.h"
 
 #include "core/classroom/classroom.h"
+#include "core/records/folderaddress.h"
 #include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
 #include "widgets/shell/uiutil.h"
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
-#include <QUrl>
 
 namespace nibnib {
 namespace {
@@ -34,25 +34,15 @@ constexpr char16_t CancelCaption[] = u"ｷｬﾝｾﾙ";
 constexpr char16_t AddressPlaceholder[] = u"サーバーのフォルダー（http://…/records/）";
 constexpr char16_t AddressRefused[] = u"サーバーのフォルダーのアドレスが正しくありません。\n"
                                       u"http:// か https:// ではじまるアドレスを入れてください。";
+constexpr char16_t PasswordInClear[] =
+    u"http:// のアドレスには、パスワードを送りません（暗号化されずに送られ、"
+    u"途中でだれにでも読めてしまいます）。\n"
+    u"https:// ではじまるアドレスを入れてください。";
 
 // The address as the dialog shows it: never a password written into it.
 QString shownAddress(const QString& address)
 {
     return shownPath(address);
-}
-
-// A folder's address as the teacher typed it, made whole (a "/" at its end); empty when it is
-// not an http or https address of a server.
-QString folderAddress(const QString& typed)
-{
-    const QUrl url(typed.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || !isRemoteFolder(url.toString()) || url.host().isEmpty() || url.hasQuery() ||
-        url.hasFragment())
-        return {};
-    QString address = url.toString(QUrl::FullyEncoded);
-    if (!address.endsWith(QLatin1Char('/')))
-        address += QLatin1Char('/');
-    return address;
 }
 
 OptionsDialog::VolumeSource& volumeSource()
@@ -309,26 +299,33 @@ void OptionsDialog::folderChosen()
 
 void OptionsDialog::showChosenFolder()
 {
+    // A typed address is shown as typed, without its password.
     m_label->setText(text(ChosenFolderLabel) + (isRemoteFolder(m_chosenFolder)
-                                                    ? shownAddress(m_chosenFolder)
+                                                    ? parseFolderAddress(m_chosenFolder).shown
                                                     : QDir::toNativeSeparators(m_chosenFolder)));
 }
 
 void OptionsDialog::useChosenFolder()
 {
     if (!m_address->text().trimmed().isEmpty()) {
-        // The address as shown hides a password typed into it: the one the teacher typed is kept.
-        const QString typed = m_address->text().trimmed() == shownAddress(m_classroom.dataFolder())
-                                  ? m_classroom.dataFolder()
-                                  : m_address->text();
-        const QString address = folderAddress(typed);
-        if (address.isEmpty()) {
-            m_label->setText(text(AddressRefused));
+        // The address as shown hides a password typed into it: the data folder, left as shown,
+        // stays as it is, with that password.
+        const QString dataFolder = m_classroom.dataFolder();
+        if (isRemoteFolder(dataFolder) && m_address->text().trimmed() == shownAddress(dataFolder)) {
+            m_classroom.chooseFolder(dataFolder);
+            accept();
+            return;
+        }
+        // The address from here on: its user name and password encoded, a "/" at its end.
+        const FolderAddress address = parseFolderAddress(m_address->text());
+        if (address.status != FolderAddress::Status::Ok) {
+            m_label->setText(text(address.status == FolderAddress::Status::PasswordInClear ? PasswordInClear
+                                                                                           : AddressRefused));
             m_address->setFocus();
             QApplication::beep();
             return;
         }
-        m_classroom.chooseFolder(address);
+        m_classroom.chooseFolder(address.address());
         accept();
         return;
     }
