@@ -1,7 +1,7 @@
 #pragma once
 // What a test sets up that no verb reaches: a run part-way through the boards, a champion read
-// earlier, a best run held in the records but not saved yet, no row selected; and a pupil's best
-// run field as the records hold it.
+// earlier, a best run held in the records but not saved yet, no row selected, a journal of its own
+// for what the folder does not take; and a pupil's best run field as the records hold it.
 
 #include "core/classroom/classroom.h"
 #include "core/records/classrecords.h"
@@ -23,6 +23,10 @@ struct ClassroomProbe
     // As after a sign-in while the menu record file could not be read: the pupil's row is not
     // selected, so nothing is stored for it.
     static void selectNoRow(Classroom& classroom) { classroom.m_records->m_loaded = false; }
+    static void keepOnThisDeviceIn(Classroom& classroom, DeviceJournal& journal)
+    {
+        classroom.m_records->keepOnThisDeviceIn(journal);
+    }
     static QString bestRunField(const PupilRecord& record) { return record.m_bestRunField; }
 };
 

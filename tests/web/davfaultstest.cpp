@@ -8,13 +8,16 @@
 #include "core/quiz/quizboard.h"
 #include "core/records/cp932.h"
 #include "core/records/davfile.h"
+#include "core/records/devicejournal.h"
 #include "core/records/recordpaths.h"
 #include "net/remotetransport_qt.h"
+#include "tests/support/classroomprobe.h"
 #include "tests/web/davtestserver.h"
 
 #include <atomic>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void aServerWithoutLocksIsToldAndNothingIsWritten();
     void aChampionWriteRefusedIsComparedAgain_data();
     void aChampionWriteRefusedIsComparedAgain();
+    void whatAnOutageKeptIsStoredWhenTheProgramOpensAgain();
 
 private:
     // The class of four, straight to the server.
@@ -87,6 +91,9 @@ void DavFaultsTest::init()
     QVERIFY(m_server.clearFaults());
     installRemoteTransport(&m_server.transport());
     QVERIFY(m_server.clearRecords());
+    // What one test's failures kept on this device is not sent in the next.
+    const QString journal = DeviceJournal::ofThisDevice().path();
+    QVERIFY(!QFile::exists(journal) || QFile::remove(journal));
 }
 
 void DavFaultsTest::makeClass()
@@ -277,6 +284,44 @@ void DavFaultsTest::aChampionWriteRefusedIsComparedAgain()
     QCOMPARE(heard.notices, QList<Notice>{});
     QCOMPARE(fileBytes(streakFile),
              encodeCp932(QStringLiteral("氏名;得点\r\n") + expected + QStringLiteral("\r\n")));
+}
+
+// A pupil signs in and beats the record while the network is gone, and the program closes before
+// it is back: the next program on this device stores the pupil's row (one row) and the record.
+void DavFaultsTest::whatAnOutageKeptIsStoredWhenTheProgramOpensAgain()
+{
+    makeClass();
+    QTemporaryDir dir;
+    DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
+    const QString folder = m_server.proxiedUrl();
+    {
+        Classroom classroom;
+        ClassroomProbe::keepOnThisDeviceIn(classroom, journal);
+        classroom.start(folder);
+        classroom.load(); // the server answered as the program started
+        QVERIFY(m_server.addFault(fault("*", "", "drop", 0)));
+        classroom.signIn(QStringLiteral("おかだ"));
+        QVERIFY(classroom.pupilRow() > 0);
+        ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), 7);
+        ClassroomProbe::run(classroom).best = 7;
+        classroom.saveRecords();
+        classroom.recordChampionIfBeaten(QuizLevel::Advanced);
+        QCOMPARE(classroom.recordsKeptOnThisDevice(), 2); // the pupil's row and the record
+    }
+    const QString menuFile = QDir(m_server.records()).filePath(menuFileName());
+    QVERIFY(!fileBytes(menuFile).contains(encodeCp932(QStringLiteral("おかだ"))));
+    QVERIFY(m_server.clearFaults());
+    Classroom again;
+    ClassroomProbe::keepOnThisDeviceIn(again, journal);
+    again.start(folder);
+    again.load();
+    again.recordChampionIfBeaten(QuizLevel::Advanced);
+    QCOMPARE(again.recordsKeptOnThisDevice(), 0);
+    QCOMPARE(fileBytes(menuFile).count(encodeCp932(QStringLiteral("おかだ;"))), 1);
+    QVERIFY(fileBytes(menuFile).contains(encodeCp932(QStringLiteral("おかだ;7;"))));
+    QVERIFY(again.nameList().contains(QStringLiteral("おかだ")));
+    QCOMPARE(fileBytes(QDir(m_server.records()).filePath(streakFileName())),
+             encodeCp932(QStringLiteral("氏名;得点\r\nおかだ; 7\r\n")));
 }
 
 QTEST_GUILESS_MAIN(DavFaultsTest)

@@ -69,6 +69,9 @@ public:
     bool recordsKept() const;
     // Why they are not kept; nothing while they are.
     std::optional<RecordsNotKept> recordsNotKept() const;
+    // How many records of the data folder (pupils' rows, a champion) this device keeps because the
+    // folder has not taken them yet; they go when it does.
+    qsizetype recordsKeptOnThisDevice() const;
 
     void setRandomSource(std::unique_ptr<RandomSource> random);
     void setBeeper(Beeper* beeper); // not owned; nullptr makes the program silent

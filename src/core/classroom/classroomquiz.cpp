@@ -35,46 +35,72 @@ bool readChampion(Champion& champion, StreakFields& fields, const RecordFileByte
 // the champion. Reading needs no lock (a rewrite replaces the file whole); the comparison that
 // leads to a rewrite is made again under the file's lock, so two programs sharing the folder
 // never overwrite a higher record with a lower one. Every failure ends the file steps quietly;
-// the champion then stays as it was read.
-void championFromFile(Champion& champion, StreakFields& fields, const QString& path, qint16 best,
+// the champion then stays as it was read. False when the pupil's run may beat the record and
+// was not compared or written (the folder out of reach, its lock not had): it is to be kept.
+bool championFromFile(Champion& champion, StreakFields& fields, const QString& path, qint16 best,
                       const QString& pupilName)
 {
+    const bool mayRecord = best > 0 && !pupilName.isEmpty();
+    // Nothing is created here; a run that may beat the record waits for the file to be there
+    // (or for its server to answer).
     if (!isVisibleFile(path))
-        return; // nothing is created here
-    if (!readChampion(champion, fields, readRecordFile(path, StreakFileMaxBytes)) || best <= champion.run)
-        return; // an equal run does not take the record
+        return !mayRecord;
+    const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
+    if (!readChampion(champion, fields, file))
+        return !(mayRecord && file.unreachable);
+    if (best <= champion.run)
+        return true; // an equal run does not take the record
     if (pupilName.isEmpty())
-        return; // nobody is signed in: the run is nobody's record
+        return true; // nobody is signed in: the run is nobody's record
     RecordFileGuard guard(path);
     if (!guard.isHeld())
-        return; // another program may be writing a higher record, or nothing guards a write
+        return false; // another program may be writing a higher record, or nothing guards a write
     bool encoded = false;
     const QByteArray bytes = encodeCp932(streakFileText(pupilName, best), &encoded);
     if (!encoded)
-        return;
+        return true; // a name the file can never hold
     for (int attempt = 1;; ++attempt) {
-        if (!readChampion(champion, fields, guard.read(StreakFileMaxBytes)) || best <= champion.run)
-            return;
+        const RecordFileBytes locked = guard.read(StreakFileMaxBytes);
+        if (!readChampion(champion, fields, locked))
+            return !locked.unreachable;
+        if (best <= champion.run)
+            return true;
         if (guard.write(bytes))
             break;
         // A server that refused the write because the file changed since it was read, or no
         // longer held this save's lock: lock, read and compare again, as the menu records do.
         if (!guard.changedSinceRead() || attempt >= MaxMergeAttempts || !guard.holdAgain())
-            return;
+            return false;
     }
     champion.name = pupilName;
     champion.run = best;
+    return true;
 }
 
 } // namespace
 
 void Classroom::refreshChampion()
 {
+    const QString& folder = m_records->folder();
+    const QString path = m_records->streakFilePath();
+    DeviceJournal& journal = m_records->journal();
     m_champion.name.clear();
     // A new record goes to the pupil who signed in, even when the name box has been typed in
     // since; the name box's text never does (it may hold a name the file cannot keep).
-    championFromFile(m_champion, m_streakRecord, m_records->streakFilePath(), m_run.best,
-                     m_records->signedInName());
+    const QString& pupil = m_records->signedInName();
+    if (!championFromFile(m_champion, m_streakRecord, path, m_run.best, pupil)) {
+        // Compared with the file once the folder can be reached, by this program or the next.
+        journal.keepChampion(folder, {pupil, m_run.best});
+        return;
+    }
+    // The folder answers: a record this device kept for it is compared now.
+    for (const PendingChampion& kept : journal.champions(folder)) {
+        Champion champion;
+        if (!championFromFile(champion, m_streakRecord, path, kept.run, kept.name))
+            return;
+        journal.forgetChampion(folder);
+        m_champion = champion;
+    }
 }
 
 void Classroom::showScore(QuizLevel level)

@@ -11,6 +11,11 @@ bool Classroom::recordsKept() const
     return m_records->kept();
 }
 
+qsizetype Classroom::recordsKeptOnThisDevice() const
+{
+    return m_records->keptOnThisDevice();
+}
+
 bool Classroom::told(const SaveResult& saved)
 {
     if (saved.notice)

@@ -107,11 +107,16 @@ void ClassRecords::rebuildNameList(int extraRow)
 // program scored since the sign-in, else the file's.
 PupilRecord ClassRecords::merged(const PupilRecord& file, const PupilRecord& ours) const
 {
+    return merged(file, ours, m_menuScored);
+}
+
+PupilRecord ClassRecords::merged(const PupilRecord& file, const PupilRecord& ours, bool menuScored)
+{
     PupilRecord record = file;
     record.name = ours.name;
     if (ours.bestRun() > file.bestRun())
         record.setBestRun(ours.bestRun());
-    if (m_menuScored)
+    if (menuScored)
         record.menu = ours.menu;
     return record;
 }
@@ -160,8 +165,31 @@ QList<Notice> ClassRecords::load()
             }
         }
         rebuildNameList(kept);
+        // What this device kept for the folder goes now, while nobody's record is held here.
+        if (pupil.isEmpty())
+            sendKept();
     }
     return notices;
+}
+
+void ClassRecords::sendKept()
+{
+    for (const PendingPupil& pending : m_journal->pupils(m_folder)) {
+        if (m_unreadable)
+            return;
+        const Stored stored = storePupil(pending.record, false, pending.menuScored);
+        if (stored.result == Store::Stored)
+            m_journal->forgetPupil(m_folder, pending.record.name);
+        else if (stored.result != Store::Full)
+            return; // the folder is out of reach again: the rest waits too
+    }
+    if (m_loaded)
+        rebuildNameList(heldRow());
+}
+
+qsizetype ClassRecords::keptOnThisDevice() const
+{
+    return m_journal->count(m_folder);
 }
 
 // Keeps the pupil's record here when the file cannot take it now: a save later stores it.
@@ -188,6 +216,11 @@ ClassRecords::Stored ClassRecords::keepHere(const PupilRecord& record, bool sign
 // mirror the file. When the record cannot be written it is still kept here, so that the next
 // save can store it.
 ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool signingIn)
+{
+    return storePupil(record, signingIn, m_menuScored);
+}
+
+ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool signingIn, bool menuScored)
 {
     const QString path = menuFilePath();
     // Where no lock file can be made (a folder where files may be changed but not created, or
@@ -236,7 +269,7 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
             file.setPupil(at, record);
             write = true;
         } else if (!signingIn) {
-            const PupilRecord both = merged(file.pupil(at), record);
+            const PupilRecord both = merged(file.pupil(at), record, menuScored);
             if (both != file.pupil(at)) {
                 file.setPupil(at, both);
                 write = true;
@@ -275,13 +308,20 @@ SaveResult ClassRecords::save()
         }
         return {};
     }
-    const Stored stored = storePupil(m_table.pupil(current), false);
+    const PupilRecord record = m_table.pupil(current);
+    const Stored stored = storePupil(record, false);
     if (stored.result == Store::Stored) {
         // The menu is in the file now: a later save takes the file's, which may be newer.
         m_menuScored = false;
         m_toldNotSaved = false;
+        m_journal->forgetPupil(m_folder, record.name);
+        // The folder answers again: what this device kept for it goes too.
+        sendKept();
         return {true, std::nullopt};
     }
+    // Not in the folder: kept on this device until it is.
+    if (stored.result != Store::Full)
+        m_journal->keepPupil(m_folder, {record, m_menuScored});
     if (stored.result == Store::Unreadable)
         return {false, Notice::RecordsUnreadable};
     if (m_toldNotSaved)
@@ -384,6 +424,8 @@ SignInResult ClassRecords::signIn(const QString& typed)
             if (!stored.existed) {
                 m_toldNotSaved = true;
                 result.notice = noticeFor(stored.result);
+                // The new pupil's row waits on this device until the folder takes it.
+                m_journal->keepPupil(m_folder, {fresh, false});
             }
             break;
         }

@@ -4,6 +4,7 @@
 // pupil or the teacher is to be told, and the classroom shows it.
 
 #include "core/base/notices.h"
+#include "core/records/devicejournal.h"
 #include "core/records/menurecordfile.h"
 #include "core/records/pupilrecord.h"
 
@@ -40,6 +41,9 @@ class ClassRecords
 public:
     // Start values: no records read, the data folder is this folder.
     void start(const QString& folder);
+    // Where records that the folder did not take are kept (this device's, unless a test says).
+    void keepOnThisDeviceIn(DeviceJournal& journal) { m_journal = &journal; }
+    DeviceJournal& journal() const { return *m_journal; }
 
     // --- verbs ---
     // Reads the menu record file. The signed-in pupil's record is found again by name and keeps
@@ -70,6 +74,8 @@ public:
     bool loaded() const { return m_loaded; }
     // Records are read from and saved to a menu record file in the data folder.
     bool kept() const;
+    // How many records of this folder wait on this device for the folder to take them.
+    qsizetype keptOnThisDevice() const;
     // Why they are not; nothing while they are kept.
     std::optional<RecordsNotKept> whyNotKept() const;
     const QStringList& nameList() const { return m_names; }
@@ -103,6 +109,9 @@ private:
         bool existed = false; // the records already held the pupil
     };
     Stored storePupil(const PupilRecord& record, bool signingIn);
+    Stored storePupil(const PupilRecord& record, bool signingIn, bool menuScored);
+    // The records this device kept for the folder are stored, as long as the folder takes them.
+    void sendKept();
     Stored keepHere(const PupilRecord& record, bool signingIn);
     // The signed-in pupil's row in the records held here, also while the file cannot be read (a
     // reload carries the pupil's record over from it); 0 when none.
@@ -110,6 +119,7 @@ private:
     void mirror(const MenuRecordFile& file);
     void rebuildNameList(int extraRow = 0);
     PupilRecord merged(const PupilRecord& file, const PupilRecord& ours) const;
+    static PupilRecord merged(const PupilRecord& file, const PupilRecord& ours, bool menuScored);
 
     QString m_folder;
     QString m_drive;
@@ -140,6 +150,7 @@ private:
     // could not be stored yet.
     MenuRecordFile m_table;
     QStringList m_names;
+    DeviceJournal* m_journal = &DeviceJournal::ofThisDevice();
 };
 
 } // namespace nibnib

@@ -1,0 +1,210 @@
+#include "core/records/devicejournal.h"
+
+#include "core/records/remotefolder.h"
+
+#include <functional>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace nibnib {
+
+namespace {
+
+// Two programs of one user on one device take turns; a change waits this long for the other's.
+constexpr int JournalLockWaitMs = 3000;
+// No journal comes near this: a class's records kept on one PC.
+constexpr qint64 JournalMaxBytes = 32 * 1024 * 1024;
+
+const QString Folders = QStringLiteral("folders");
+const QString Pupils = QStringLiteral("pupils");
+const QString Champion = QStringLiteral("champion");
+
+QJsonObject readJournal(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > JournalMaxBytes)
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Reads, changes and writes the journal back whole under its lock. False when nothing could be
+// written.
+bool changeJournal(const QString& path, const std::function<void(QJsonObject&)>& change)
+{
+    if (path.isEmpty())
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(JournalLockWaitMs))
+        return false;
+    QJsonObject journal = readJournal(path);
+    change(journal);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(journal).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+// The folder's part of the journal, changed in place.
+void changeFolder(QJsonObject& journal, const QString& key, const std::function<void(QJsonObject&)>& change)
+{
+    QJsonObject folders = journal.value(Folders).toObject();
+    QJsonObject folder = folders.value(key).toObject();
+    change(folder);
+    if (folder.value(Pupils).toArray().isEmpty())
+        folder.remove(Pupils);
+    if (folder.isEmpty())
+        folders.remove(key);
+    else
+        folders.insert(key, folder);
+    journal.insert(Folders, folders);
+}
+
+QJsonObject toJson(const PendingPupil& pupil)
+{
+    QJsonArray menu;
+    for (const QString& dish : pupil.record.menu)
+        menu.append(dish);
+    return {{QStringLiteral("name"), pupil.record.name},
+            {QStringLiteral("best"), int(pupil.record.bestRun())},
+            {QStringLiteral("menu"), menu},
+            {QStringLiteral("menuScored"), pupil.menuScored}};
+}
+
+PendingPupil pupilOf(const QJsonObject& json)
+{
+    PendingPupil pupil;
+    pupil.record.name = json.value(QStringLiteral("name")).toString();
+    pupil.record.setBestRun(qint16(qBound(0, json.value(QStringLiteral("best")).toInt(), 32767)));
+    const QJsonArray menu = json.value(QStringLiteral("menu")).toArray();
+    for (int i = 0; i < PupilRecord::Dishes && i < menu.size(); ++i)
+        pupil.record.menu[std::size_t(i)] = menu.at(i).toString();
+    pupil.menuScored = json.value(QStringLiteral("menuScored")).toBool();
+    return pupil;
+}
+
+} // namespace
+
+DeviceJournal::DeviceJournal(QString path) : m_path(std::move(path)) {}
+
+DeviceJournal& DeviceJournal::ofThisDevice()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    static DeviceJournal journal(
+        folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("pending-records.json")));
+    return journal;
+}
+
+QString DeviceJournal::folderKey(const QString& folder)
+{
+    if (isRemoteFolder(folder)) {
+        QUrl url(folder);
+        url.setPassword({});
+        QString key = url.toString(QUrl::FullyEncoded | QUrl::NormalizePathSegments);
+        if (!key.endsWith(QLatin1Char('/')))
+            key += QLatin1Char('/');
+        return key;
+    }
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+bool DeviceJournal::keepPupil(const QString& folder, const PendingPupil& pupil)
+{
+    return changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonArray pupils = part.value(Pupils).toArray();
+            PendingPupil kept = pupil;
+            for (qsizetype i = 0; i < pupils.size(); ++i) {
+                const PendingPupil earlier = pupilOf(pupils.at(i).toObject());
+                if (earlier.record.name != pupil.record.name)
+                    continue;
+                if (earlier.record.bestRun() > kept.record.bestRun())
+                    kept.record.setBestRun(earlier.record.bestRun());
+                if (!pupil.menuScored && earlier.menuScored) {
+                    kept.record.menu = earlier.record.menu;
+                    kept.menuScored = true;
+                }
+                pupils.removeAt(i);
+                break;
+            }
+            pupils.append(toJson(kept));
+            part.insert(Pupils, pupils);
+        });
+    });
+}
+
+void DeviceJournal::forgetPupil(const QString& folder, const QString& name)
+{
+    if (pupils(folder).isEmpty())
+        return;
+    changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonArray pupils = part.value(Pupils).toArray();
+            for (qsizetype i = pupils.size() - 1; i >= 0; --i)
+                if (pupils.at(i).toObject().value(QStringLiteral("name")).toString() == name)
+                    pupils.removeAt(i);
+            part.insert(Pupils, pupils);
+        });
+    });
+}
+
+QList<PendingPupil> DeviceJournal::pupils(const QString& folder) const
+{
+    QList<PendingPupil> found;
+    const QJsonObject part =
+        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    for (const QJsonValue& pupil : part.value(Pupils).toArray())
+        found.append(pupilOf(pupil.toObject()));
+    return found;
+}
+
+bool DeviceJournal::keepChampion(const QString& folder, const PendingChampion& champion)
+{
+    return changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            const QJsonObject earlier = part.value(Champion).toObject();
+            if (!earlier.isEmpty() && earlier.value(QStringLiteral("run")).toInt() >= champion.run)
+                return;
+            part.insert(Champion, QJsonObject{{QStringLiteral("name"), champion.name},
+                                              {QStringLiteral("run"), int(champion.run)}});
+        });
+    });
+}
+
+void DeviceJournal::forgetChampion(const QString& folder)
+{
+    if (champions(folder).isEmpty())
+        return;
+    changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) { part.remove(Champion); });
+    });
+}
+
+QList<PendingChampion> DeviceJournal::champions(const QString& folder) const
+{
+    const QJsonObject part =
+        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject champion = part.value(Champion).toObject();
+    if (champion.isEmpty())
+        return {};
+    return {PendingChampion{champion.value(QStringLiteral("name")).toString(),
+                            qint16(qBound(0, champion.value(QStringLiteral("run")).toInt(), 32767))}};
+}
+
+qsizetype DeviceJournal::count(const QString& folder) const
+{
+    const QJsonObject part =
+        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    return part.value(Pupils).toArray().size() + (part.contains(Champion) ? 1 : 0);
+}
+
+} // namespace nibnib
