@@ -76,7 +76,7 @@ private Q_SLOTS:
     void aFileChangedWithoutTheLockIsMergedAgain();
     void answersGoIntoAFileOfTheRunsOwn();
     void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
-    void aServerBackBeforeTheSignInKeepsThePupil();
+    void aPupilWhoSignsInWhileTheServerIsGoneIsStoredWhenItIsBack();
     void answersAskTheServerNothing();
 
 private:
@@ -244,10 +244,11 @@ void DavRecordsTest::aServerThatDoesNotAnswerIsToldAndNothingIsClaimed()
     QCOMPARE(log.pendingCount(), 1);
 }
 
-void DavRecordsTest::aServerBackBeforeTheSignInKeepsThePupil()
+void DavRecordsTest::aPupilWhoSignsInWhileTheServerIsGoneIsStoredWhenItIsBack()
 {
     QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
-    // The network is gone as the program starts and back when the pupil signs in.
+    // The network is gone as the program starts and when the pupil signs in: the names come from
+    // this device's copy of the file, and the pupil's row waits here until the server is back.
     FlakyTransport flaky(*m_transport);
     installRemoteTransport(&flaky);
     Classroom classroom;
@@ -257,15 +258,19 @@ void DavRecordsTest::aServerBackBeforeTheSignInKeepsThePupil()
     classroom.start(m_url);
     classroom.load();
     QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
-    QVERIFY(classroom.nameList().isEmpty());
-    flaky.down = false;
+    QCOMPARE(classroom.nameList(), QStringList{QStringLiteral("せんせい")});
     classroom.signIn(QStringLiteral("あとから"));
+    QVERIFY(classroom.pupilRow() > 0);
+    QCOMPARE(classroom.recordsKeptOnThisDevice(), 1);
+    flaky.down = false;
+    classroom.saveRecords();
     installRemoteTransport(m_transport);
     QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
-    QVERIFY(classroom.pupilRow() > 0);
+    QCOMPARE(classroom.recordsKeptOnThisDevice(), 0);
     QCOMPARE(classroom.nameList(), QStringList({QStringLiteral("せんせい"), QStringLiteral("あとから")}));
-    QVERIFY(fileBytes(QDir(m_records).filePath(menuFileName()))
-                .contains(encodeCp932(QStringLiteral("あとから;"))));
+    QCOMPARE(
+        fileBytes(QDir(m_records).filePath(menuFileName())).count(encodeCp932(QStringLiteral("あとから;"))),
+        1);
 }
 
 // An answer is noted without a request (the records are known to be kept since the sign-in); the

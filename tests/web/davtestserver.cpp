@@ -1,6 +1,7 @@
 #include "tests/web/davtestserver.h"
 
 #include "core/classroom/classroom.h"
+#include "core/records/devicejournal.h"
 #include "core/records/recordpaths.h"
 #include "net/remotetransport_qt.h"
 #include "tests/support/classroomprobe.h"
@@ -81,6 +82,10 @@ QString DavTestServer::start()
         return QStringLiteral("Apache httpd is missing: scripts/setup-debian.sh installs it");
     if (!m_state.isValid())
         return QStringLiteral("no temporary folder");
+    // Nothing an earlier run kept on this device (its copies, its waiting records) is sent here.
+    const QString journal = DeviceJournal::ofThisDevice().path();
+    if (!journal.isEmpty() && !QDir(QFileInfo(journal).path()).removeRecursively())
+        return QStringLiteral("the device's journal could not be emptied");
     // Apache's workers (www-data, when the tests run as root) must reach the records folder.
     QFile::setPermissions(m_state.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |

@@ -131,7 +131,21 @@ QList<Notice> ClassRecords::load()
 
     m_loaded = false;
     const QString path = menuFilePath();
-    const RecordFileBytes read = readRecordFile(path);
+    RecordFileBytes read = readRecordFile(path);
+    bool fromCopy = false;
+    if (read.status == ReadStatus::Ok) {
+        m_journal->keepCopy(m_folder, read.bytes);
+    } else if (read.unreachable) {
+        // The folder's server does not answer: the class goes on with this device's copy of the
+        // file as last read (the names to choose from, the rows to sign in to); every change
+        // waits on this device until the server takes it.
+        const QByteArray copy = m_journal->copy(m_folder);
+        if (!copy.isEmpty()) {
+            read.status = ReadStatus::Ok;
+            read.bytes = copy;
+            fromCopy = true;
+        }
+    }
     m_fileSeen = read.status == ReadStatus::Ok;
     // A server that cannot be reached says nothing of the file: the next load reads it again.
     m_unreadable = read.status == ReadStatus::Unreadable && !read.unreachable;
@@ -166,7 +180,7 @@ QList<Notice> ClassRecords::load()
         }
         rebuildNameList(kept);
         // What this device kept for the folder goes now, while nobody's record is held here.
-        if (pupil.isEmpty())
+        if (pupil.isEmpty() && !fromCopy)
             sendKept();
     }
     return notices;
@@ -283,6 +297,9 @@ ClassRecords::Stored ClassRecords::storePupil(const PupilRecord& record, bool si
             continue;
         mirror(file);
         m_fileSeen = m_fileSeen || written;
+        // This device's copy follows the file as it is now.
+        if (written)
+            m_journal->keepCopy(m_folder, write ? bytes : read.bytes);
         stored.row = at;
         stored.result = written ? Store::Stored : Store::NotStored;
         return stored;
@@ -319,9 +336,12 @@ SaveResult ClassRecords::save()
         sendKept();
         return {true, std::nullopt};
     }
-    // Not in the folder: kept on this device until it is.
-    if (stored.result != Store::Full)
-        m_journal->keepPupil(m_folder, {record, m_menuScored});
+    // Not in the folder: kept on this device until it is. A server that did not answer is not
+    // told as a failure when the record waits here: the window shows that records wait.
+    const bool keptHere =
+        stored.result != Store::Full && m_journal->keepPupil(m_folder, {record, m_menuScored});
+    if (keptHere && stored.result == Store::Unreachable)
+        return {};
     if (stored.result == Store::Unreadable)
         return {false, Notice::RecordsUnreadable};
     if (m_toldNotSaved)
@@ -422,10 +442,13 @@ SignInResult ClassRecords::signIn(const QString& typed)
         case Store::Unreachable:
         case Store::NoLocking:
             if (!stored.existed) {
-                m_toldNotSaved = true;
-                result.notice = noticeFor(stored.result);
-                // The new pupil's row waits on this device until the folder takes it.
-                m_journal->keepPupil(m_folder, {fresh, false});
+                // The new pupil's row waits on this device until the folder takes it; a server
+                // that did not answer is then no failure to tell (the window shows that it waits).
+                const bool keptHere = m_journal->keepPupil(m_folder, {fresh, false});
+                if (!keptHere || stored.result != Store::Unreachable) {
+                    m_toldNotSaved = true;
+                    result.notice = noticeFor(stored.result);
+                }
             }
             break;
         }

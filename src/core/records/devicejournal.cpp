@@ -3,6 +3,7 @@
 #include "core/records/remotefolder.h"
 
 #include <functional>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -198,6 +199,36 @@ QList<PendingChampion> DeviceJournal::champions(const QString& folder) const
         return {};
     return {PendingChampion{champion.value(QStringLiteral("name")).toString(),
                             qint16(qBound(0, champion.value(QStringLiteral("run")).toInt(), 32767))}};
+}
+
+QString DeviceJournal::copyPath(const QString& folder) const
+{
+    if (m_path.isEmpty())
+        return {};
+    const QByteArray name =
+        QCryptographicHash::hash(folderKey(folder).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QFileInfo(m_path).dir().filePath(QStringLiteral("copies/") + QString::fromLatin1(name) +
+                                            QStringLiteral(".ini"));
+}
+
+void DeviceJournal::keepCopy(const QString& folder, const QByteArray& menuFile)
+{
+    const QString path = copyPath(folder);
+    if (path.isEmpty() || copy(folder) == menuFile || !QDir().mkpath(QFileInfo(path).path()))
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(menuFile);
+        file.commit();
+    }
+}
+
+QByteArray DeviceJournal::copy(const QString& folder) const
+{
+    QFile file(copyPath(folder));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > JournalMaxBytes)
+        return {};
+    return file.readAll();
 }
 
 qsizetype DeviceJournal::count(const QString& folder) const

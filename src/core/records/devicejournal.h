@@ -10,6 +10,7 @@
 
 #include "core/records/pupilrecord.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -47,6 +48,11 @@ public:
     void forgetChampion(const QString& folder);
     QList<PendingChampion> champions(const QString& folder) const;
 
+    // The folder's menu record file as last read, for a start while the folder cannot be reached:
+    // the class's names, and the rows the pupils sign in to.
+    void keepCopy(const QString& folder, const QByteArray& menuFile);
+    QByteArray copy(const QString& folder) const;
+
     // How many records of the folder wait here (pupils and champion together).
     qsizetype count(const QString& folder) const;
 
@@ -55,6 +61,8 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    QString copyPath(const QString& folder) const;
+
     QString m_path;
 };
 
