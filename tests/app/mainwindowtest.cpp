@@ -5,6 +5,9 @@
 #include "core/catalogue/nutrientgroups.h"
 #include "core/classlog/answerlog.h"
 #include "core/options/placement.h"
+#include "core/records/cp932.h"
+#include "core/records/devicejournal.h"
+#include "core/records/recordpaths.h"
 #include "tests/support/testsupport.h"
 #include "widgets/shell/filledshape.h"
 #include "widgets/shell/startup.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +84,7 @@ private Q_SLOTS:
     void noteWhileNoRecordFileKeepsTheRecords();
     void noteSaysWhyTheRecordsAreNotKept_data();
     void noteSaysWhyTheRecordsAreNotKept();
+    void markWhileRecordsWaitOnThisDevice();
     void closingSavesThePlacement_data();
     void closingSavesThePlacement();
     void minimisedCloseKeepsThePreviousPlacement();
@@ -220,6 +226,36 @@ void MainWindowTest::noteWhileNoRecordFileKeepsTheRecords()
     // A folder that has its record files shows no note.
     auto again = startApp(folder.path());
     QVERIFY(!find<QLabel>(again->window.get(), QStringLiteral("NibnibIniRecordsNote"))->isVisible());
+}
+
+void MainWindowTest::markWhileRecordsWaitOnThisDevice()
+{
+    // A pupil's row that an earlier program could not store waits on this device; the folder has
+    // no record files yet, so it cannot take it.
+    QTemporaryDir folder;
+    PendingPupil pending;
+    pending.record.name = QStringLiteral("はなこ");
+    pending.record.setBestRun(3);
+    QVERIFY(DeviceJournal::ofThisDevice().keepPupil(folder.path(), pending));
+    auto app = startApp(folder.path());
+    auto* mark = find<QLabel>(app->window.get(), QStringLiteral("NibnibKeptMark"));
+    QVERIFY(mark);
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), keptOnThisDeviceText());
+    // Beside the page tabs, inside the window, over none of them.
+    const QTabBar* tabs = app->window->findChild<QTabBar*>();
+    const QRect tabRow(tabs->mapTo(app->window.get(), QPoint()), tabs->size());
+    QVERIFY(!mark->geometry().intersects(tabRow));
+    QVERIFY(app->window->rect().contains(mark->geometry()));
+    QVERIFY(mark->fontMetrics().horizontalAdvance(mark->text()) <= mark->width());
+
+    // Once the folder can take it (the teacher sets it up), the row is stored and the mark goes.
+    app->classroom->ensureRecordFiles();
+    QVERIFY(!mark->isVisible());
+    QFile menuFile(QDir(folder.path()).filePath(menuFileName()));
+    QVERIFY(menuFile.open(QIODevice::ReadOnly));
+    QVERIFY(menuFile.readAll().contains(encodeCp932(QStringLiteral("はなこ;3;"))));
+    QCOMPARE(DeviceJournal::ofThisDevice().count(folder.path()), 0);
 }
 
 void MainWindowTest::noteSaysWhyTheRecordsAreNotKept_data()
@@ -443,7 +479,7 @@ void MainWindowTest::startUpNoticeShowsOverTheMainWindow()
 void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
 {
     // The answer log cannot be written (something else stands at its place) when the pupil closes
-    // the program: the last chance for the answers is gone, and the pupil is told.
+    // the program: the answers stay on the device for the next program, and the pupil is told.
     QTemporaryDir folder;
     auto app = startWithAnAnswerLeftUnwritten(folder);
     QVERIFY(app);
@@ -458,7 +494,8 @@ void MainWindowTest::closeTellsOfAnswersLeftUnwritten()
                                told = box->text();
                            windowWhileTold = app->window->isVisible();
                        }));
-    QCOMPARE(told, noticeText(Notice::AnswersNotWritten));
+    QCOMPARE(told, noticeText(Notice::AnswersKeptOnDevice));
+    QCOMPARE(DeviceJournal::ofThisDevice().count(folder.path()), 1);
     // The notice shows over the window, which goes once it has been answered.
     QVERIFY(windowWhileTold);
     QVERIFY(!app->window->isVisible());

@@ -5,6 +5,7 @@
 #include "core/classlog/csvtext.h"
 #include "core/classlog/mistakes.h"
 #include "core/records/cp932.h"
+#include "core/records/devicejournal.h"
 #include "core/records/recordfileio.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void tornTailStaysALineOfItsOwn();
     void failedFlushKeepsAnswers();
     void lockedLogWaitsForTheNextTry();
+    void answersARunLeftUnwrittenAreWrittenByTheNext();
     void readsFixtureSkippingTornAndMalformedLines();
     void readsOneLine_data();
     void readsOneLine();
@@ -215,6 +217,50 @@ void AnswerLogTest::failedFlushKeepsAnswers()
     QCOMPARE(data.skippedLines, 0);
     QCOMPARE(int(data.answers.size()), 3);
     QCOMPARE(data.answers.front().stamp, Q_INT64_C(20261213091500));
+}
+
+void AnswerLogTest::answersARunLeftUnwrittenAreWrittenByTheNext()
+{
+    QTemporaryDir dir;
+    DeviceJournal journal(QDir(dir.path()).filePath(u"device/journal.json"_qs));
+    const QString folder = QDir(dir.path()).filePath(u"not-yet"_qs);
+    const QString other = QDir(dir.path()).filePath(u"elsewhere"_qs);
+    auto first = std::make_unique<AnswerLog>();
+    first->keepOnThisDeviceIn(journal);
+    QVERIFY(first->add(folder, answer(u"たろう"_qs, u"しめじ"_qs, Build, Body)));
+    QVERIFY(!first->flush());
+    QVERIFY(
+        first->add(folder, answer(u"たろう"_qs, u"かぼちゃ"_qs, Carotene, Carotene, QuizLevel::Advanced, 1)));
+    QVERIFY(first->add(other, answer(u"はなこ"_qs, u"しめじ"_qs, Body, Body)));
+    QVERIFY(!first->flush());
+    QCOMPARE(journal.count(folder), 2);
+
+    // A program that goes on keeps its answers: nobody else takes them.
+    AnswerLog second;
+    second.keepOnThisDeviceIn(journal);
+    second.takeOverKept(folder);
+    QCOMPARE(second.pendingCount(), 0);
+
+    // Once it has ended, the next program that uses the folder writes them, with its own.
+    first.reset();
+    QVERIFY(second.add(folder, answer(u"じろう"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 2)));
+    second.takeOverKept(folder);
+    QCOMPARE(second.pendingCount(), 3);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(second.flush());
+    QCOMPARE(journal.count(folder), 0);
+    QCOMPARE(journal.count(other), 1); // another folder's answer stays for that folder
+    const QByteArray log = readAll(QDir(folder).filePath(u"Nibnib-answers.csv"_qs));
+    const AnswerLogData data = parseAnswerLog(log);
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(int(data.answers.size()), 3);
+    // Written once each, as given: the time, the level and the captions.
+    QCOMPARE(log.count(answerLogLine(answer(u"たろう"_qs, u"しめじ"_qs, Build, Body))), 1);
+    QCOMPARE(log.count(answerLogLine(
+                 answer(u"たろう"_qs, u"かぼちゃ"_qs, Carotene, Carotene, QuizLevel::Advanced, 1))),
+             1);
+    QCOMPARE(log.count(answerLogLine(answer(u"じろう"_qs, u"しめじ"_qs, Body, Body, QuizLevel::Novice, 2))),
+             1);
 }
 
 void AnswerLogTest::lockedLogWaitsForTheNextTry()

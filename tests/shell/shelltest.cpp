@@ -368,7 +368,7 @@ private Q_SLOTS:
             texts << nutrientGroup(digit)->introCaption.toString();
         for (const QuizLevel level : {QuizLevel::Novice, QuizLevel::Advanced})
             texts << targetCaptions(level);
-        for (int notice = 0; notice <= int(Notice::FolderCannotLock); ++notice)
+        for (int notice = 0; notice <= int(Notice::AnswersKeptOnDevice); ++notice)
             texts << noticeTitle(Notice(notice)) << noticeText(Notice(notice));
         for (const RecordsNotKept why :
              {RecordsNotKept::NoFile, RecordsNotKept::Unreadable, RecordsNotKept::TooLarge})

@@ -27,6 +27,11 @@ QString recordsNotKeptText(RecordsNotKept why)
                           "先生へ：「ﾂｰﾙ」→「ｵﾌﾟｼｮﾝ」で「OK」をおしてください。");
 }
 
+QString keptOnThisDeviceText()
+{
+    return QStringLiteral("きろくは この たんまつに あります。つながったら おくります。");
+}
+
 QString noticeText(Notice notice)
 {
     switch (notice) {
@@ -69,6 +74,9 @@ QString noticeText(Notice notice)
         return QStringLiteral("きろくのフォルダーにつながりませんでした。\n"
                               "いままでのきろくはそのまま残っています。\n"
                               "ネットワークをたしかめて、すこしまってから、もういちどためしてください。");
+    case Notice::AnswersKeptOnDevice:
+        return QStringLiteral("答えのきろくを、まだフォルダーに保存できていません。\n"
+                              "この たんまつに のこしておき、つぎに このフォルダーを使うときに保存します。");
     case Notice::FolderCannotLock:
         return QStringLiteral("先生へ：きろくのフォルダーのサーバーが、ファイルのロック（WebDAV の LOCK）を"
                               "受けつけていません。\n"

@@ -3,6 +3,7 @@
 #include "core/classlog/csvtext.h"
 #include "core/classlog/logappend.h"
 #include "core/records/davfile.h"
+#include "core/records/devicejournal.h"
 #include "core/records/folderaccess.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordfilelock.h"
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QRandomGenerator>
+#include <QUuid>
 
 namespace nibnib {
 
@@ -44,6 +47,70 @@ QByteArray answerLogLine(const Answer& answer)
                       quizLevelText(answer.level), answer.food, answer.chosen, answer.right});
 }
 
+namespace {
+
+// An answer as the device's journal keeps it, and back.
+QStringList fieldsOf(const Answer& answer)
+{
+    return {answer.time.toUTC().toString(Qt::ISODateWithMs),
+            answer.name,
+            QString::number(int(answer.level)),
+            answer.food,
+            answer.chosen,
+            answer.right};
+}
+
+Answer answerOf(const QStringList& fields)
+{
+    Answer answer;
+    answer.time = QDateTime::fromString(fields.value(0), Qt::ISODateWithMs);
+    answer.name = fields.value(1);
+    answer.level = fields.value(2) == QString::number(int(QuizLevel::Advanced)) ? QuizLevel::Advanced
+                                                                                : QuizLevel::Novice;
+    answer.food = fields.value(3);
+    answer.chosen = fields.value(4);
+    answer.right = fields.value(5);
+    return answer;
+}
+
+} // namespace
+
+AnswerLog::AnswerLog()
+    : m_journal(&DeviceJournal::ofThisDevice()), m_run(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+AnswerLog::~AnswerLog() = default;
+
+void AnswerLog::keepOnThisDeviceIn(DeviceJournal& journal)
+{
+    m_journal = &journal;
+    m_runAlive.reset();
+}
+
+void AnswerLog::takeOverKept(const QString& folder)
+{
+    if (!holdRun())
+        return;
+    const QList<QStringList> kept = m_journal->adoptAnswers(folder, m_run);
+    if (kept.isEmpty())
+        return;
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+                                [&](const Pending& p) { return p.folder == folder; });
+    if (pending == m_pending.end()) {
+        m_pending.append({folder, {}});
+        pending = m_pending.end() - 1;
+    }
+    // Adopted after what this run kept in the journal: the journal keeps its answers in the same
+    // order as here, the ones it has at the front.
+    QList<Answer> adopted;
+    for (const QStringList& fields : kept)
+        adopted.append(answerOf(fields));
+    pending->answers =
+        pending->answers.mid(0, pending->journaled) + adopted + pending->answers.mid(pending->journaled);
+    pending->journaled += adopted.size();
+}
+
 bool AnswerLog::add(const QString& folder, const Answer& answer)
 {
     const QDate date = answer.time.toLocalTime().date();
@@ -61,6 +128,21 @@ bool AnswerLog::add(const QString& folder, const Answer& answer)
     else
         m_pending.append({folder, {answer}});
     return true;
+}
+
+bool AnswerLog::holdRun()
+{
+    // Without its lock this run's answers would look abandoned to other programs: then nothing is
+    // kept on the device, and nothing taken over from it.
+    if (!m_runAlive)
+        m_runAlive = m_journal->holdRun(m_run);
+    return m_runAlive != nullptr;
+}
+
+bool AnswerLog::keptOnDevice() const
+{
+    return std::all_of(m_pending.begin(), m_pending.end(),
+                       [](const Pending& p) { return p.journaled == p.answers.size(); });
 }
 
 qsizetype AnswerLog::pendingCount() const
@@ -172,12 +254,23 @@ bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers
 bool AnswerLog::flush()
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
+        // Kept on the device before they go: a write cut short or refused, or a program that ends
+        // or dies meanwhile, leaves them for the next flush or the next program.
+        if (it->journaled < it->answers.size()) {
+            QList<QStringList> fresh;
+            for (qsizetype i = it->journaled; i < it->answers.size(); ++i)
+                fresh.append(fieldsOf(it->answers.at(i)));
+            if (holdRun() && m_journal->keepAnswers(it->folder, m_run, fresh))
+                it->journaled = it->answers.size();
+        }
         const bool written = isRemoteFolder(it->folder) ? appendRemote(it->folder, it->answers)
                                                         : append(it->folder, it->answers);
-        if (written)
+        if (written) {
+            m_journal->forgetAnswers(it->folder, m_run, it->journaled);
             it = m_pending.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     return m_pending.isEmpty();
 }

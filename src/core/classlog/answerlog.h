@@ -9,11 +9,15 @@
 //
 // Answers are kept in memory and appended in one go, under the file's lock, so that a class
 // sharing the folder never interleaves parts of lines and a click never waits for the disk. An
-// answer belongs to the folder it was given in: it is written there or nowhere.
+// answer belongs to the folder it was given in: it is written there or nowhere. From the first
+// try to write them until they are written, they are also kept on the device (DeviceJournal), so
+// that a program that closes or dies with answers unwritten leaves them for the next program that
+// uses the folder.
 
 #include "core/quiz/quizboard.h"
 #include "core/records/recordpaths.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -21,7 +25,11 @@
 #include <QStringList>
 #include <QStringView>
 
+class QLockFile;
+
 namespace nibnib {
+
+class DeviceJournal;
 
 // "初級" or "上級".
 QString quizLevelText(QuizLevel level);
@@ -49,11 +57,24 @@ QByteArray answerLogLine(const Answer& answer);
 class AnswerLog
 {
 public:
+    AnswerLog();
+    ~AnswerLog();
+    AnswerLog(const AnswerLog&) = delete;
+    AnswerLog& operator=(const AnswerLog&) = delete;
+
+    // Where answers not yet written are kept on the device (this device's, unless a test says).
+    void keepOnThisDeviceIn(DeviceJournal& journal);
+    // The answers earlier runs kept on this device for the folder and never wrote (their program
+    // closed or died meanwhile) wait here now, to be written with this run's.
+    void takeOverKept(const QString& folder);
+
     // Keeps the answer for the log in this folder (the one whose record files the pupil signed in
     // with). False (and nothing kept) when it could not be read back: no valid time, no name or
     // food, or a caption that is not one of its level's targets.
     bool add(const QString& folder, const Answer& answer);
     qsizetype pendingCount() const;
+    // Every answer waiting is also kept on the device (for the next program, should this one end).
+    bool keptOnDevice() const;
     // The folders with answers waiting, in the order their first answer was given.
     QStringList pendingFolders() const;
     // The answers waiting for this folder's log.
@@ -81,6 +102,7 @@ private:
     {
         QString folder;
         QList<Answer> answers;
+        qsizetype journaled = 0; // the first answers, also kept on the device
     };
     // A folder on a server gets this run's answers as a file of their own in its answers folder,
     // written whole at each flush (the answers of one run: a few kilobytes): nobody else writes
@@ -92,8 +114,13 @@ private:
         QByteArray bytes; // as the server holds it
     };
     bool appendRemote(const QString& folder, const QList<Answer>& answers);
+    // This run's lock in the journal, taken when first needed; false when it cannot be had.
+    bool holdRun();
     QList<Pending> m_pending;
     QList<RunFile> m_runFiles;
+    DeviceJournal* m_journal;
+    QString m_run;                         // this run's own id in the journal
+    std::unique_ptr<QLockFile> m_runAlive; // held while this run goes on
 };
 
 } // namespace nibnib

@@ -1,5 +1,6 @@
 // The classroom's record verbs: the records do the work; the classroom shows what they report
 // and brings the pages, the run, the quizzes and the menu along.
+#include "core/classlog/answerlog.h"
 #include "core/classroom/classroom.h"
 #include "core/records/classrecords.h"
 #include "core/records/remotefolder.h"
@@ -26,6 +27,7 @@ bool Classroom::told(const SaveResult& saved)
 void Classroom::loadRecords()
 {
     const QList<Notice> notices = m_records->load();
+    m_answers->takeOverKept(m_records->folder());
     Q_EMIT nameListChanged();
     for (const Notice notice : notices)
         Q_EMIT noticeRequested(notice);
@@ -39,6 +41,7 @@ bool Classroom::saveRecords()
 void Classroom::ensureRecordFiles()
 {
     const QList<Notice> notices = m_records->ensureFiles();
+    m_answers->takeOverKept(m_records->folder());
     Q_EMIT nameListChanged();
     for (const Notice notice : notices)
         Q_EMIT noticeRequested(notice);

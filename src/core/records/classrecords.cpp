@@ -423,6 +423,7 @@ SignInResult ClassRecords::signIn(const QString& typed)
     // The pupil is found in the file as it is now (another computer may have stored a better run
     // or a newer menu since this one read it), or gets a row of their own.
     int row = 0;
+    bool folderAnswered = false;
     if (m_loaded && !m_unreadable) {
         PupilRecord fresh;
         fresh.name = name;
@@ -436,6 +437,7 @@ SignInResult ClassRecords::signIn(const QString& typed)
             result.notice = Notice::RecordsUnreadable;
             break;
         case Store::Stored:
+            folderAnswered = true;
             break;
         case Store::NotStored:
         case Store::Busy:
@@ -461,6 +463,9 @@ SignInResult ClassRecords::signIn(const QString& typed)
     result.signedIn = true;
     if (row)
         result.record = m_table.pupil(row);
+    // The folder answers: what this device kept for it goes too (the pupil's own row is stored).
+    if (folderAnswered)
+        sendKept();
     return result;
 }
 

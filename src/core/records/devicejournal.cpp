@@ -26,6 +26,7 @@ constexpr qint64 JournalMaxBytes = 32 * 1024 * 1024;
 const QString Folders = QStringLiteral("folders");
 const QString Pupils = QStringLiteral("pupils");
 const QString Champion = QStringLiteral("champion");
+const QString Answers = QStringLiteral("answers");
 
 QJsonObject readJournal(const QString& path)
 {
@@ -63,6 +64,8 @@ void changeFolder(QJsonObject& journal, const QString& key, const std::function<
     change(folder);
     if (folder.value(Pupils).toArray().isEmpty())
         folder.remove(Pupils);
+    if (folder.value(Answers).toObject().isEmpty())
+        folder.remove(Answers);
     if (folder.isEmpty())
         folders.remove(key);
     else
@@ -201,6 +204,99 @@ QList<PendingChampion> DeviceJournal::champions(const QString& folder) const
                             qint16(qBound(0, champion.value(QStringLiteral("run")).toInt(), 32767))}};
 }
 
+bool DeviceJournal::keepAnswers(const QString& folder, const QString& run, const QList<QStringList>& answers)
+{
+    if (answers.isEmpty())
+        return true;
+    return changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonObject runs = part.value(Answers).toObject();
+            QJsonArray kept = runs.value(run).toArray();
+            for (const QStringList& answer : answers)
+                kept.append(QJsonArray::fromStringList(answer));
+            runs.insert(run, kept);
+            part.insert(Answers, runs);
+        });
+    });
+}
+
+void DeviceJournal::forgetAnswers(const QString& folder, const QString& run, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonObject runs = part.value(Answers).toObject();
+            QJsonArray kept = runs.value(run).toArray();
+            for (qsizetype i = 0; i < count && !kept.isEmpty(); ++i)
+                kept.removeFirst();
+            if (kept.isEmpty())
+                runs.remove(run);
+            else
+                runs.insert(run, kept);
+            part.insert(Answers, runs);
+        });
+    });
+}
+
+QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QString& run)
+{
+    QList<QStringList> adopted;
+    const QJsonObject part =
+        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject runs = part.value(Answers).toObject();
+    if (runs.isEmpty() || (runs.size() == 1 && runs.contains(run)))
+        return adopted;
+    const bool moved = changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonObject runs = part.value(Answers).toObject();
+            QJsonArray mine = runs.value(run).toArray();
+            for (const QString& other : runs.keys()) {
+                if (other == run)
+                    continue;
+                // A run whose program still goes on holds its lock; one that ended left it to be had.
+                QLockFile alive(runLockPath(other));
+                alive.setStaleLockTime(0);
+                if (!alive.tryLock(0))
+                    continue;
+                alive.unlock();
+                for (const QJsonValue& answer : runs.value(other).toArray()) {
+                    QStringList fields;
+                    for (const QJsonValue& field : answer.toArray())
+                        fields.append(field.toString());
+                    adopted.append(fields);
+                    mine.append(answer);
+                }
+                runs.remove(other);
+            }
+            if (!mine.isEmpty())
+                runs.insert(run, mine);
+            part.insert(Answers, runs);
+        });
+    });
+    // Answers not moved stay their run's, for a later program to adopt.
+    return moved ? adopted : QList<QStringList>{};
+}
+
+QString DeviceJournal::runLockPath(const QString& run) const
+{
+    if (m_path.isEmpty())
+        return {};
+    return QFileInfo(m_path).dir().filePath(QStringLiteral("runs/") + run + QStringLiteral(".lock"));
+}
+
+std::unique_ptr<QLockFile> DeviceJournal::holdRun(const QString& run) const
+{
+    const QString path = runLockPath(run);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return nullptr;
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
 QString DeviceJournal::copyPath(const QString& folder) const
 {
     if (m_path.isEmpty())
@@ -235,7 +331,10 @@ qsizetype DeviceJournal::count(const QString& folder) const
 {
     const QJsonObject part =
         readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
-    return part.value(Pupils).toArray().size() + (part.contains(Champion) ? 1 : 0);
+    qsizetype answers = 0;
+    for (const QJsonValue& run : part.value(Answers).toObject())
+        answers += run.toArray().size();
+    return part.value(Pupils).toArray().size() + (part.contains(Champion) ? 1 : 0) + answers;
 }
 
 } // namespace nibnib

@@ -1,18 +1,22 @@
 #pragma once
 // What this device holds that the data folder has not taken yet: a pupil's record whose save
 // failed (a server that did not answer, a network drive gone, a lock never had), a champion not
-// written. Kept in a small file in the user's application data folder, so that
-// a program closed during an outage loses nothing: the next program that uses the same folder sends
-// them by the same rules as ever (merged by name, a best run never lowered, the champion compared
-// with the file at the moment of writing).
+// written, the answers a run gave for the answer log. Kept in a small file in the user's application data
+// folder, so that a program closed during an outage loses nothing: the next program that uses the same folder
+// sends them by the same rules as ever (merged by name, a best run never lowered, the champion compared with
+// the file at the moment of writing).
 //
 // A folder is known by its address without a password (a password is never written here).
 
 #include "core/records/pupilrecord.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class QLockFile;
 
 namespace nibnib {
 
@@ -48,12 +52,23 @@ public:
     void forgetChampion(const QString& folder);
     QList<PendingChampion> champions(const QString& folder) const;
 
+    // The answers a program run (`run`: an id of its own) gave for the folder's answer log, each as
+    // its fields, in the order given; kept until the log has them.
+    bool keepAnswers(const QString& folder, const QString& run, const QList<QStringList>& answers);
+    // The first `count` answers the run kept for the folder are in the log now.
+    void forgetAnswers(const QString& folder, const QString& run, qsizetype count);
+    // The answers that runs which have ended (their program closed or died) kept for the folder
+    // without writing them: from now on the given run's, which writes them.
+    QList<QStringList> adoptAnswers(const QString& folder, const QString& run);
+    // While the returned lock lives the run is going on, and no other program adopts its answers.
+    std::unique_ptr<QLockFile> holdRun(const QString& run) const;
+
     // The folder's menu record file as last read, for a start while the folder cannot be reached:
     // the class's names, and the rows the pupils sign in to.
     void keepCopy(const QString& folder, const QByteArray& menuFile);
     QByteArray copy(const QString& folder) const;
 
-    // How many records of the folder wait here (pupils and champion together).
+    // How many records of the folder wait here (pupils, champion and answers together).
     qsizetype count(const QString& folder) const;
 
     // The folder as the journal knows it: an address without its password, a path made clean.
@@ -62,6 +77,7 @@ public:
 
 private:
     QString copyPath(const QString& folder) const;
+    QString runLockPath(const QString& run) const;
 
     QString m_path;
 };

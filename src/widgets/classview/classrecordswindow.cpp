@@ -1,5 +1,6 @@
 #include "widgets/classview/classrecordswindow.h"
 
+#include "core/records/devicejournal.h"
 #include "core/records/recordpaths.h"
 #include "pictures/pictures.h"
 #include "widgets/classview/classrecordsmodels.h"
@@ -283,7 +284,14 @@ void ClassRecordsWindow::showEvent(QShowEvent* event)
 
 void ClassRecordsWindow::reload()
 {
-    m_folderLabel->setText(QStringLiteral("データフォルダー：") + shownPath(m_folder));
+    QString folderLine = QStringLiteral("データフォルダー：") + shownPath(m_folder);
+    // Records of this PC that the folder has not taken yet are not in the tables below.
+    const qsizetype waiting = DeviceJournal::ofThisDevice().count(m_folder);
+    if (waiting > 0)
+        folderLine += QStringLiteral("\nこのPCには、まだフォルダーに保存されていないきろくが %1 件あります"
+                                     "（つながると保存されます）。")
+                          .arg(waiting);
+    m_folderLabel->setText(folderLine);
     m_class = readClassTable(m_folder);
 
     m_pupilsNote = pupilsNote(m_class);

@@ -9,6 +9,7 @@
 #include "widgets/menu/bestmenupage.h"
 #include "widgets/options/optionsdialog.h"
 #include "widgets/quiz/quizpage.h"
+#include "widgets/shell/filledshape.h"
 #include "widgets/shell/intropage.h"
 #include "widgets/shell/lazypage.h"
 #include "widgets/shell/pagekeys.h"
@@ -19,7 +20,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -47,6 +51,38 @@ MainWindow::MainWindow(Classroom& classroom, QWidget* parent)
     connect(&m_classroom, &Classroom::pagesChanged, this, &MainWindow::showPages);
     connect(&m_classroom, &Classroom::noticeRequested, this,
             [this](Notice notice) { showNotice(int(notice)); });
+
+    // Over the free end of the tab row, outside any layout: hidden, it changes nothing.
+    m_keptMark = new QLabel(keptOnThisDeviceText(), this);
+    m_keptMark->setObjectName(QStringLiteral("NibnibKeptMark"));
+    m_keptMark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(m_keptMark, 0x2B5D80);
+    m_keptMark->hide();
+    // Every verb that may store a record tells one of these when it is done.
+    for (auto changed : {&Classroom::pagesChanged, &Classroom::nameListChanged, &Classroom::bestMenuChanged})
+        connect(&m_classroom, changed, this, &MainWindow::showKeptMark);
+    connect(&m_classroom, &Classroom::quizChanged, this, &MainWindow::showKeptMark);
+}
+
+void MainWindow::showKeptMark()
+{
+    const bool waiting = m_classroom.recordsKeptOnThisDevice() > 0;
+    if (waiting) {
+        const QTabBar* tabs = m_tabs->tabBar();
+        const QPoint topLeft = tabs->mapTo(this, QPoint(tabs->width(), 0));
+        const QRect room(topLeft.x() + 8, topLeft.y(), width() - topLeft.x() - 14, tabs->height());
+        // The tabs' own letters, smaller where the room beside them is too short for the line.
+        QFont font = tabs->font();
+        int size = QFontInfo(font).pixelSize();
+        font.setPixelSize(size);
+        while (size > 8 && QFontMetrics(font).horizontalAdvance(m_keptMark->text()) > room.width())
+            font.setPixelSize(--size);
+        m_keptMark->setFont(font);
+        m_keptMark->setGeometry(room);
+        m_keptMark->setToolTip(m_keptMark->text());
+        m_keptMark->raise();
+    }
+    m_keptMark->setVisible(waiting);
 }
 
 // The tab control and its pages, at the present zoom.
@@ -252,6 +288,7 @@ void MainWindow::sizeToZoom()
 {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     setFixedSize(mainWindowSize(zoomPercent()).shrunkBy(frame));
+    showKeptMark();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -275,7 +312,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
                                       .arg(left.pendingCount())
                                       .arg(left.pendingFolders().join(QStringLiteral(", ")))));
         if (!m_shuttingDown) {
-            showNotice(int(Notice::AnswersNotWritten));
+            // Answers kept on the device go with the next program that reaches the folder.
+            showNotice(int(left.keptOnDevice() ? Notice::AnswersKeptOnDevice : Notice::AnswersNotWritten));
             // The pupil is told while the window is still there: it closes once the notices
             // have been answered.
             if (m_notice) {

@@ -8,6 +8,7 @@
 
 class QTabWidget;
 class QAction;
+class QLabel;
 class QMessageBox;
 
 namespace nibnib {
@@ -55,6 +56,8 @@ private:
     void sizeToZoom();
     void showZoomItems();
     void showPages();
+    // The small mark beside the page tabs while records of the data folder wait on this device.
+    void showKeptMark();
     void showNotice(int notice);
     void showWaitingNotices();
     void noticeAnswered();
@@ -63,6 +66,7 @@ private:
 
     Classroom& m_classroom;
     QTabWidget* m_tabs = nullptr;
+    QLabel* m_keptMark = nullptr;
     IntroPage* m_intro = nullptr;
     std::array<LazyPage*, 4> m_pages{}; // the quiz and best-menu pages; index 0 unused
     std::array<QAction*, 4> m_zoomItems{};
