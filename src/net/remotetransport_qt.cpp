@@ -5,10 +5,13 @@
 // answer at all (status 0), so that a file read only in part is never taken for the file.
 #include "net/remotetransport_qt.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -48,7 +51,10 @@ public:
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] { giveUp(); });
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            giveUp();
+        });
         m_deadline.start(request.deadlineMs);
         if (m_cancel) {
             connect(&m_cancelLook, &QTimer::timeout, this, [this] {
@@ -106,6 +112,9 @@ private:
         m_cancelLook.stop();
         RemoteReply answer;
         answer.tooLarge = m_tooLarge;
+        // Past the deadline, or Qt's own timeouts (no progress, no connection) ended it.
+        answer.timedOut = m_timedOut || m_reply->error() == QNetworkReply::TimeoutError ||
+                          (!m_failed && m_reply->error() == QNetworkReply::OperationCanceledError);
         if (!m_failed && !noWholeAnswer(m_reply->error())) {
             answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             bool known = false;
@@ -133,6 +142,7 @@ private:
     QTimer m_deadline;
     QTimer m_cancelLook;
     bool m_failed = false;
+    bool m_timedOut = false;
     bool m_tooLarge = false;
     bool m_answered = false;
 };
@@ -246,6 +256,62 @@ public:
 
     RemoteReply send(const RemoteRequest& request) override
     {
+        const QString server = serverOf(request.url);
+        if (isSilent(server))
+            return {};
+        RemoteReply reply = exchange(request);
+        heard(server, reply);
+        return reply;
+    }
+
+    void shutDown() override
+    {
+        std::lock_guard lock(m_startMutex);
+        m_ended = true;
+        if (m_thread)
+            m_thread->end();
+    }
+
+private:
+    // A server that let a request run out of time is taken as silent for a while: every request
+    // to it ends at once, so that an outage costs the class one wait, not one at every request.
+    // Longer each time it stays silent; over at its first answer.
+    struct Silence
+    {
+        QDeadlineTimer until;
+        qint64 nextMs = FirstSilenceMs;
+    };
+    static constexpr qint64 FirstSilenceMs = 15000;
+    static constexpr qint64 LongestSilenceMs = 120000;
+
+    static QString serverOf(const QString& url)
+    {
+        const QUrl address(url);
+        return address.scheme() + QStringLiteral("://") + address.host() + QLatin1Char(':') +
+               QString::number(address.port(-1));
+    }
+
+    bool isSilent(const QString& server)
+    {
+        std::lock_guard lock(m_silenceMutex);
+        const auto it = m_silent.constFind(server);
+        return it != m_silent.constEnd() && !it->until.hasExpired();
+    }
+
+    void heard(const QString& server, const RemoteReply& reply)
+    {
+        std::lock_guard lock(m_silenceMutex);
+        if (reply.status != 0) {
+            m_silent.remove(server);
+        } else if (reply.timedOut) {
+            Silence& silence = m_silent[server];
+            silence.until = QDeadlineTimer(silence.nextMs);
+            silence.nextMs = std::min(silence.nextMs * 2, LongestSilenceMs);
+        }
+    }
+
+    RemoteReply exchange(const RemoteRequest& request)
+    {
         NetworkThread* thread = nullptr;
         {
             // Started by the first request, when the program's application object is there.
@@ -269,15 +335,8 @@ public:
         }
     }
 
-    void shutDown() override
-    {
-        std::lock_guard lock(m_startMutex);
-        m_ended = true;
-        if (m_thread)
-            m_thread->end();
-    }
-
-private:
+    std::mutex m_silenceMutex;
+    QHash<QString, Silence> m_silent;
     std::mutex m_startMutex;
     std::unique_ptr<NetworkThread> m_thread;
     bool m_ended = false;

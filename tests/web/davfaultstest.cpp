@@ -61,6 +61,7 @@ private Q_SLOTS:
     void aBodyPastTheBoundIsNotReadOn_data();
     void aBodyPastTheBoundIsNotReadOn();
     void aSlowAnswerEndsAtItsDeadline();
+    void aSilentServerCostsOneWaitNotOneARequest();
     void aRequestNoLongerWantedEndsAtOnce_data();
     void aRequestNoLongerWantedEndsAtOnce();
     void aFilteringProxysPageIsNoWrite_data();
@@ -89,7 +90,7 @@ void DavFaultsTest::initTestCase()
 void DavFaultsTest::init()
 {
     QVERIFY(m_server.clearFaults());
-    installRemoteTransport(&m_server.transport());
+    m_server.renewTransport();
     QVERIFY(m_server.clearRecords());
     // What one test's failures kept on this device is not sent in the next.
     const QString journal = DeviceJournal::ofThisDevice().path();
@@ -153,6 +154,34 @@ void DavFaultsTest::aSlowAnswerEndsAtItsDeadline()
     const RemoteReply reply = sendRemote(request);
     QCOMPARE(reply.status, 0);
     QVERIFY(reply.body.isEmpty());
+}
+
+void DavFaultsTest::aSilentServerCostsOneWaitNotOneARequest()
+{
+    makeClass();
+    // The server takes the request and says nothing until the program gives up on it.
+    QVERIFY(m_server.addFault(fault("*", "Nibnib", "stall", 1, 30)));
+    RemoteRequest request;
+    request.verb = "GET";
+    request.url = remoteFilePath(m_server.proxiedUrl(), menuFileName());
+    request.deadlineMs = 1000;
+    RemoteReply reply = sendRemote(request);
+    QCOMPARE(reply.status, 0);
+    QVERIFY(reply.timedOut);
+    // For a while the program does not ask it again (the way is clear now, but the requests never
+    // leave this PC); a server that answers is asked as ever.
+    request.deadlineMs = RemoteDeadlineMs;
+    for (const QString& file : {menuFileName(), streakFileName()}) {
+        request.url = remoteFilePath(m_server.proxiedUrl(), file);
+        QCOMPARE(sendRemote(request).status, 0);
+    }
+    QCOMPARE(m_server.proxiedRequests().count("\"GET\""), 1);
+    request.url = remoteFilePath(m_server.url(), menuFileName());
+    QCOMPARE(sendRemote(request).status, 200);
+    // The records wait on the device meanwhile, without a wait at every save.
+    const Heard heard = visit(m_server.proxiedUrl(), QStringLiteral("おかだ"), 2);
+    QCOMPARE(m_server.proxiedRequests().count("\"GET\""), 1);
+    QVERIFY(!heard.notices.isEmpty());
 }
 
 void DavFaultsTest::aRequestNoLongerWantedEndsAtOnce_data()

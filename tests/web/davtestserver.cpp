@@ -137,6 +137,13 @@ QString DavTestServer::startProxy()
     return {};
 }
 
+void DavTestServer::renewTransport()
+{
+    auto renewed = makeQtRemoteTransport();
+    installRemoteTransport(renewed.get());
+    m_transport = std::move(renewed);
+}
+
 bool DavTestServer::clearRecords()
 {
     QDir records(m_records);

@@ -41,6 +41,9 @@ public:
     QString proxiedUrl() const { return m_proxiedUrl; } // the same folder through the proxy
     QString records() const { return m_records; }       // the records folder on disk
     RemoteTransport& transport() { return *m_transport; }
+    // A new transport in place of the old, which forgets what it learnt of the servers (a server
+    // taken as silent).
+    void renewTransport();
 
     // The records folder emptied (both record files and the answers).
     bool clearRecords();

@@ -47,6 +47,7 @@ struct RemoteReply
     QByteArray lockToken;   // the Lock-Token header as the server sent it
     QByteArray contentType; // the Content-Type header as the server sent it
     bool tooLarge = false;  // the body was longer than the request allows (status 0)
+    bool timedOut = false;  // the server let the request run out of time (status 0)
 };
 
 class RemoteTransport
