@@ -26,12 +26,6 @@ using namespace nibnib::test;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray fault(const char* method, const char* path, const char* mode, int times = 1, double seconds = 0,
                  qint64 bytes = 0)
 {
@@ -42,6 +36,16 @@ QByteArray fault(const char* method, const char* path, const char* mode, int tim
     if (bytes != 0)
         json += ", \"bytes\": " + QByteArray::number(bytes);
     return json + '}';
+}
+
+// A reading of the file, given up after deadlineMs.
+RemoteRequest reading(const QString& url, int deadlineMs = RemoteDeadlineMs)
+{
+    RemoteRequest request;
+    request.verb = "GET";
+    request.url = url;
+    request.deadlineMs = deadlineMs;
+    return request;
 }
 
 // The class as a teacher finds it: four pupils, the last the champion.
@@ -147,11 +151,8 @@ void DavFaultsTest::aSlowAnswerEndsAtItsDeadline()
     makeClass();
     // A byte now and then keeps the connection alive, but the whole answer would take minutes.
     QVERIFY(m_server.addFault(fault("GET", "Nibnib.ini", "trickle", 1, 0.2)));
-    RemoteRequest request;
-    request.verb = "GET";
-    request.url = remoteFilePath(m_server.proxiedUrl(), menuFileName());
-    request.deadlineMs = 1500;
-    const RemoteReply reply = sendRemote(request);
+    const RemoteReply reply =
+        sendRemote(reading(remoteFilePath(m_server.proxiedUrl(), menuFileName()), 1500));
     QCOMPARE(reply.status, 0);
     QVERIFY(reply.body.isEmpty());
 }
@@ -161,23 +162,16 @@ void DavFaultsTest::aSilentServerCostsOneWaitNotOneARequest()
     makeClass();
     // The server takes the request and says nothing until the program gives up on it.
     QVERIFY(m_server.addFault(fault("*", "Nibnib", "stall", 1, 30)));
-    RemoteRequest request;
-    request.verb = "GET";
-    request.url = remoteFilePath(m_server.proxiedUrl(), menuFileName());
-    request.deadlineMs = 1000;
-    RemoteReply reply = sendRemote(request);
+    const RemoteReply reply =
+        sendRemote(reading(remoteFilePath(m_server.proxiedUrl(), menuFileName()), 1000));
     QCOMPARE(reply.status, 0);
     QVERIFY(reply.timedOut);
     // For a while the program does not ask it again (the way is clear now, but the requests never
     // leave this PC); a server that answers is asked as ever.
-    request.deadlineMs = RemoteDeadlineMs;
-    for (const QString& file : {menuFileName(), streakFileName()}) {
-        request.url = remoteFilePath(m_server.proxiedUrl(), file);
-        QCOMPARE(sendRemote(request).status, 0);
-    }
+    for (const QString& file : {menuFileName(), streakFileName()})
+        QCOMPARE(sendRemote(reading(remoteFilePath(m_server.proxiedUrl(), file))).status, 0);
     QCOMPARE(m_server.proxiedRequests().count("\"GET\""), 1);
-    request.url = remoteFilePath(m_server.url(), menuFileName());
-    QCOMPARE(sendRemote(request).status, 200);
+    QCOMPARE(sendRemote(reading(remoteFilePath(m_server.url(), menuFileName()))).status, 200);
     // The records wait on the device meanwhile, without a wait at every save.
     const Heard heard = visit(m_server.proxiedUrl(), QStringLiteral("おかだ"), 2);
     QCOMPARE(m_server.proxiedRequests().count("\"GET\""), 1);
@@ -210,20 +204,14 @@ void DavFaultsTest::aRequestNoLongerWantedEndsAtOnce()
     RemoteReply reply;
     {
         const RemoteCancelScope scope(&cancel);
-        RemoteRequest request;
-        request.verb = "GET";
-        request.url = remoteFilePath(m_server.proxiedUrl(), menuFileName());
-        request.deadlineMs = 30 * 60 * 1000;
-        reply = sendRemote(request);
+        reply = sendRemote(reading(remoteFilePath(m_server.proxiedUrl(), menuFileName()), 30 * 60 * 1000));
     }
     letGo.join();
     installRemoteTransport(&m_server.transport());
     QCOMPARE(reply.status, 0);
     // A program that has ended sends nothing more; a reading let go leaves the transport as it was.
-    RemoteRequest again;
-    again.verb = "GET";
-    again.url = remoteFilePath(m_server.url(), menuFileName());
-    QCOMPARE(transport->send(again).status, programEnds ? 0 : 200);
+    QCOMPARE(transport->send(reading(remoteFilePath(m_server.url(), menuFileName()))).status,
+             programEnds ? 0 : 200);
 }
 
 void DavFaultsTest::aFilteringProxysPageIsNoWrite_data()

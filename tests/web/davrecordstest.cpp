@@ -25,12 +25,6 @@ using namespace nibnib::test;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The server's transport, counting the requests sent.
 class CountingTransport final : public RemoteTransport
 {

@@ -41,6 +41,12 @@ Heard visit(const QString& folder, const QString& name, qint16 run)
     return heard;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 namespace {
 
 // One request to the proxy's own control address, waited for here: its status and body.

@@ -17,6 +17,9 @@ namespace nibnib::test {
 
 int freePort();
 
+// The file's bytes, or "<missing>".
+QByteArray fileBytes(const QString& path);
+
 struct Heard
 {
     QList<Notice> notices;

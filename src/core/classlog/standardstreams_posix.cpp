@@ -43,29 +43,16 @@ void writeAll(int fd, std::string_view bytes)
 // Up to the first LF, byte by byte, so that nothing after the line is taken from the input.
 std::optional<std::string> readLine(std::size_t maxBytes)
 {
-    std::string line;
-    bool any = false;
-    for (;;) {
-        char c = 0;
-        const ssize_t got = read(STDIN_FILENO, &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() == maxBytes)
-            return std::nullopt;
-        line.push_back(c);
-    }
-    if (!any)
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    return readLineOf(
+        [](char& c) {
+            for (;;) {
+                const ssize_t got = read(STDIN_FILENO, &c, 1);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                return int(got);
+            }
+        },
+        maxBytes);
 }
 
 } // namespace

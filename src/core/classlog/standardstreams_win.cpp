@@ -70,27 +70,7 @@ std::optional<std::string> readConsoleLine(HANDLE input, std::size_t maxBytes)
 // is taken from the input.
 std::optional<std::string> readByteLine(std::size_t maxBytes)
 {
-    std::string line;
-    bool any = false;
-    for (;;) {
-        char c = 0;
-        const int got = _read(_fileno(stdin), &c, 1);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() == maxBytes)
-            return std::nullopt;
-        line.push_back(c);
-    }
-    if (!any)
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    return readLineOf([](char& c) { return _read(_fileno(stdin), &c, 1); }, maxBytes);
 }
 
 } // namespace
