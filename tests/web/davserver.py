@@ -80,12 +80,17 @@ def apache(root=None):
                     time.sleep(0.05)
             yield port, os.path.join(state, "records"), state
         finally:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
+            stop_server(proc)
+
+
+def stop_server(proc):
+    """Ends web-serve.sh (started in a session of its own) and its Apache: TERM, then KILL."""
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
 
 def request(port, method, path, body=None, headers=None):

@@ -12,7 +12,6 @@ import os
 import pwd
 import re
 import shutil
-import signal
 import socket
 import stat
 import subprocess
@@ -20,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from davserver import LOCK_BODY, SRC, free_port, request, unlock
+from davserver import LOCK_BODY, SRC, free_port, request, stop_server, unlock
 
 # What the server needs of the checkout, copied from the working copy over the clone.
 SERVER_FILES = ("scripts/web.sh", "scripts/web-serve.sh", "packaging/web/nibnib-site.conf")
@@ -79,15 +78,6 @@ def serve(command, owner, home, port, log):
     return subprocess.Popen(command, env=env, cwd=home, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
 
-def stop(proc):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-
-
 def run(script, owner):
     what = "%s as %s" % (script, owner.pw_name)
     private, checkout = make_checkout(owner)
@@ -140,7 +130,7 @@ def run(script, owner):
               all(stat.S_IMODE(os.stat(p).st_mode) == m for p, m in modes.items()),
               str({p: oct(stat.S_IMODE(os.stat(p).st_mode)) for p in modes}))
     finally:
-        stop(proc)
+        stop_server(proc)
         log.close()
         os.unlink(log.name)
         shutil.rmtree(private)
