@@ -4,12 +4,17 @@
 #   site/nibnib.html        the page (packaging/web/nibnib.html.in): the program, and a footer
 #                           naming the licences and where Qt's source is
 #   site/nibnib.js, .wasm   the program; site/qtloader.js, Qt's loader
+#   site/nibnib-worker.js   the page's service worker (packaging/web/nibnib-worker.js): keeps the
+#                           program files in the browser, so that a start does not wait for the server
+#   site/nibnib-build.json  the build manifest the worker reads: each program file with the SHA-256
+#                           of its contents and a build id (packaging/web/build-manifest.cmake)
 #   site/licenses/          this program's licence and copyright, the pictures' emoji licence,
 #                           the font's licence, and every licence text of the Qt source
 #
 # A browser page has no fonts of the system, so the Japanese font goes into the program as a
 # resource (:/fonts/NotoSansJP-CP932.otf, made by scripts/make-cp932-font.sh), and so does the
-# help file (:/help/NIBNIBHELP.HLP, where the help command looks first in the browser build).
+# help file (:/help/NIBNIBHELP.HLP, where the help command looks first in the browser build): the
+# program files are the four above, and the worker keeps those.
 
 set(_nibnib_web ${CMAKE_CURRENT_LIST_DIR})
 
@@ -65,12 +70,18 @@ configure_file(${_nibnib_web}/nibnib.html.in ${CMAKE_CURRENT_BINARY_DIR}/packagi
 # --- The folder to serve ---
 set(_site ${PROJECT_BINARY_DIR}/site)
 set(_program_dir $<TARGET_FILE_DIR:nibnib>)
+# The files a start of the page loads; the service worker keeps these (and nothing of licenses/).
+set(_program_files nibnib.html nibnib.js nibnib.wasm qtloader.js)
+list(TRANSFORM _program_files PREPEND ${_site}/ OUTPUT_VARIABLE _site_program_files)
 add_custom_command(
-  OUTPUT ${_site}/nibnib.html ${_site}/nibnib.js ${_site}/nibnib.wasm ${_site}/qtloader.js ${_site}/licenses/README.txt
+  OUTPUT ${_site_program_files} ${_site}/nibnib-worker.js ${_site}/nibnib-build.json ${_site}/licenses/README.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_site}/licenses/Qt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_program_dir}/nibnib.js ${_program_dir}/nibnib.wasm
           ${_program_dir}/qtloader.js ${_site}/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_BINARY_DIR}/packaging/web/nibnib.html ${_site}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_nibnib_web}/nibnib-worker.js ${_site}/
+  # The manifest is made last, from the files as they now lie in the site.
+  COMMAND ${CMAKE_COMMAND} -DSITE=${_site} -P ${_nibnib_web}/build-manifest.cmake -- ${_program_files}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/LICENSE ${_site}/licenses/nibnib-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/copyright ${_site}/licenses/nibnib-copyright.txt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/README.md ${_site}/licenses/pictures.md
@@ -80,6 +91,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_nibnib_web}/licenses-README.txt ${_site}/licenses/README.txt
   DEPENDS nibnib ${CMAKE_CURRENT_BINARY_DIR}/packaging/web/nibnib.html ${_nibnib_web}/licenses-README.txt
           ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright ${_nibnib_font_license}
+          ${_nibnib_web}/nibnib-worker.js ${_nibnib_web}/build-manifest.cmake
   COMMENT "Gathering the page, the program and the licences into ${_site}"
   VERBATIM)
-add_custom_target(nibnib_site ALL DEPENDS ${_site}/nibnib.html ${_site}/licenses/README.txt)
+add_custom_target(nibnib_site ALL DEPENDS ${_site}/nibnib.html ${_site}/nibnib-build.json ${_site}/licenses/README.txt)
