@@ -75,7 +75,6 @@ private Q_SLOTS:
     void aChampionWriteRefusedIsComparedAgain_data();
     void aChampionWriteRefusedIsComparedAgain();
     void whatAnOutageKeptIsStoredWhenTheProgramOpensAgain();
-    void aSaveIsOnTheDeviceBeforeItGoes();
 
 private:
     // The class of four, straight to the server.
@@ -340,33 +339,6 @@ void DavFaultsTest::whatAnOutageKeptIsStoredWhenTheProgramOpensAgain()
     QVERIFY(again.nameList().contains(QStringLiteral("おかだ")));
     QCOMPARE(fileBytes(QDir(m_server.records()).filePath(streakFileName())),
              encodeCp932(QStringLiteral("氏名;得点\r\nおかだ; 7\r\n")));
-}
-
-// A program that ends or dies while the server keeps its save waiting loses nothing: the record is
-// on the device before the save's first request, and forgotten once the file has it.
-void DavFaultsTest::aSaveIsOnTheDeviceBeforeItGoes()
-{
-    makeClass();
-    QTemporaryDir dir;
-    DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
-    Classroom classroom;
-    ClassroomProbe::keepOnThisDeviceIn(classroom, journal);
-    classroom.start(m_server.url());
-    classroom.load();
-    classroom.signIn(QStringLiteral("おかだ"));
-    QVERIFY(classroom.pupilRow() > 0);
-    QList<PendingPupil> keptWhileSaving;
-    MeddlingTransport watching(m_server.transport(), menuFileName(),
-                               [&] { keptWhileSaving = journal.pupils(m_server.url()); });
-    installRemoteTransport(&watching);
-    ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), 5);
-    const bool stored = classroom.saveRecords();
-    installRemoteTransport(&m_server.transport());
-    QVERIFY(stored);
-    QCOMPARE(keptWhileSaving.size(), 1);
-    QCOMPARE(keptWhileSaving.first().record.name, QStringLiteral("おかだ"));
-    QCOMPARE(keptWhileSaving.first().record.bestRun(), qint16(5));
-    QCOMPARE(classroom.recordsKeptOnThisDevice(), 0);
 }
 
 QTEST_GUILESS_MAIN(DavFaultsTest)

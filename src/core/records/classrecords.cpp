@@ -326,26 +326,20 @@ SaveResult ClassRecords::save()
         return {};
     }
     const PupilRecord record = m_table.pupil(current);
-    // Kept on this device before it goes, so that a program that ends or dies while the folder
-    // keeps it waiting loses nothing; forgotten once the folder has it.
-    const bool keptHere = m_journal->keepPupil(m_folder, {record, m_menuScored});
     const Stored stored = storePupil(record, false);
     if (stored.result == Store::Stored) {
-        // What was kept of the pupil is in the file now, unless it held more (an earlier run's,
-        // which goes with the rest).
-        m_journal->forgetPupilIfCovered(m_folder, {record, m_menuScored});
         // The menu is in the file now: a later save takes the file's, which may be newer.
         m_menuScored = false;
         m_toldNotSaved = false;
+        m_journal->forgetPupil(m_folder, record.name);
         // The folder answers again: what this device kept for it goes too.
         sendKept();
         return {true, std::nullopt};
     }
-    // A class that is full never takes it. Anything else waits on this device until the folder
-    // takes it; a server that did not answer is then not told as a failure: the window shows
-    // that records wait.
-    if (stored.result == Store::Full)
-        m_journal->forgetPupil(m_folder, record.name);
+    // Not in the folder: kept on this device until it is. A server that did not answer is not
+    // told as a failure when the record waits here: the window shows that records wait.
+    const bool keptHere =
+        stored.result != Store::Full && m_journal->keepPupil(m_folder, {record, m_menuScored});
     if (keptHere && stored.result == Store::Unreachable)
         return {};
     if (stored.result == Store::Unreadable)

@@ -161,20 +161,6 @@ void DeviceJournal::forgetPupil(const QString& folder, const QString& name)
     });
 }
 
-void DeviceJournal::forgetPupilIfCovered(const QString& folder, const PendingPupil& stored)
-{
-    for (const PendingPupil& kept : pupils(folder)) {
-        if (kept.record.name != stored.record.name)
-            continue;
-        const bool covered =
-            kept.record.bestRun() <= stored.record.bestRun() &&
-            (!kept.menuScored || (stored.menuScored && kept.record.menu == stored.record.menu));
-        if (covered)
-            forgetPupil(folder, stored.record.name);
-        return;
-    }
-}
-
 QList<PendingPupil> DeviceJournal::pupils(const QString& folder) const
 {
     QList<PendingPupil> found;

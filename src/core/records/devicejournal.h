@@ -45,9 +45,6 @@ public:
     bool keepPupil(const QString& folder, const PendingPupil& pupil);
     // The pupil's record is in the folder now.
     void forgetPupil(const QString& folder, const QString& name);
-    // The same where what is kept of the pupil holds nothing more than `stored` (no better best
-    // run, no other scored menu).
-    void forgetPupilIfCovered(const QString& folder, const PendingPupil& stored);
     QList<PendingPupil> pupils(const QString& folder) const;
 
     // A champion to compare with the streak file; the better of two for one folder is kept.
