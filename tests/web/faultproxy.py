@@ -74,16 +74,16 @@ class Faults:
         self.log = []
         self.next_id = 1
 
-    def add(self, spec):
-        if not isinstance(spec, dict) or spec.get("mode") not in MODES:
+    def add(self, asked):
+        if not isinstance(asked, dict) or asked.get("mode") not in MODES:
             raise ValueError("mode must be one of " + ", ".join(sorted(MODES)))
-        times = int(spec.get("times", 1))
+        times = int(asked.get("times", 1))
         if times < 0:
             raise ValueError("times must be 0 or more")
-        fault = {"method": str(spec.get("method", "*")).upper(), "path": str(spec.get("path", "")),
-                 "mode": spec["mode"], "left": times or None,  # None: until cleared
-                 "seconds": float(spec.get("seconds", DEFAULT_SECONDS.get(spec["mode"], 0)))}
-        fault["bytes"] = None if spec.get("bytes") is None else int(spec["bytes"])
+        fault = {"method": str(asked.get("method", "*")).upper(), "path": str(asked.get("path", "")),
+                 "mode": asked["mode"], "left": times or None,  # None: until cleared
+                 "seconds": float(asked.get("seconds", DEFAULT_SECONDS.get(asked["mode"], 0)))}
+        fault["bytes"] = None if asked.get("bytes") is None else int(asked["bytes"])
         if fault["mode"] == "status" and not (fault["bytes"] and 200 <= fault["bytes"] <= 599):
             raise ValueError("status needs bytes: a status from 200 to 599")
         with self.lock:
