@@ -2,6 +2,7 @@
 
 #include "core/records/remotefolder.h"
 
+#include <atomic>
 #include <functional>
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,6 +29,10 @@ const QString Pupils = QStringLiteral("pupils");
 const QString Champion = QStringLiteral("champion");
 const QString Answers = QStringLiteral("answers");
 
+// Journal files this program has changed (a change and its reading can fall in one tick of the
+// file's time, with the same size).
+std::atomic<quint64> changes{0};
+
 QJsonObject readJournal(const QString& path)
 {
     QFile file(path);
@@ -53,7 +58,9 @@ bool changeJournal(const QString& path, const std::function<void(QJsonObject&)>&
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(journal).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const bool written = file.commit();
+    ++changes;
+    return written;
 }
 
 // The folder's part of the journal, changed in place.
@@ -164,8 +171,7 @@ void DeviceJournal::forgetPupil(const QString& folder, const QString& name)
 QList<PendingPupil> DeviceJournal::pupils(const QString& folder) const
 {
     QList<PendingPupil> found;
-    const QJsonObject part =
-        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject part = folderPart(folder);
     for (const QJsonValue& pupil : part.value(Pupils).toArray())
         found.append(pupilOf(pupil.toObject()));
     return found;
@@ -195,8 +201,7 @@ void DeviceJournal::forgetChampion(const QString& folder)
 
 QList<PendingChampion> DeviceJournal::champions(const QString& folder) const
 {
-    const QJsonObject part =
-        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject part = folderPart(folder);
     const QJsonObject champion = part.value(Champion).toObject();
     if (champion.isEmpty())
         return {};
@@ -242,8 +247,7 @@ void DeviceJournal::forgetAnswers(const QString& folder, const QString& run, qsi
 QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QString& run)
 {
     QList<QStringList> adopted;
-    const QJsonObject part =
-        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject part = folderPart(folder);
     const QJsonObject runs = part.value(Answers).toObject();
     if (runs.isEmpty() || (runs.size() == 1 && runs.contains(run)))
         return adopted;
@@ -297,6 +301,23 @@ std::unique_ptr<QLockFile> DeviceJournal::holdRun(const QString& run) const
     return lock;
 }
 
+QJsonObject DeviceJournal::folderPart(const QString& folder) const
+{
+    // Asked at every change the window shows: read again only when the file has changed.
+    const QFileInfo file(m_path);
+    const qint64 size = file.exists() ? file.size() : -1;
+    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
+    const quint64 changed = changes.load();
+    if (!m_readOnce || changed != m_readChanges || size != m_readSize || modified != m_readModified) {
+        m_read = readJournal(m_path);
+        m_readSize = size;
+        m_readModified = modified;
+        m_readChanges = changed;
+        m_readOnce = true;
+    }
+    return m_read.value(Folders).toObject().value(folderKey(folder)).toObject();
+}
+
 QString DeviceJournal::copyPath(const QString& folder) const
 {
     if (m_path.isEmpty())
@@ -329,8 +350,7 @@ QByteArray DeviceJournal::copy(const QString& folder) const
 
 qsizetype DeviceJournal::count(const QString& folder) const
 {
-    const QJsonObject part =
-        readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+    const QJsonObject part = folderPart(folder);
     qsizetype answers = 0;
     for (const QJsonValue& run : part.value(Answers).toObject())
         answers += run.toArray().size();

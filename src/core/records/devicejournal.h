@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,10 +78,18 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    // The folder's part of the journal as the file holds it now.
+    QJsonObject folderPart(const QString& folder) const;
     QString copyPath(const QString& folder) const;
     QString runLockPath(const QString& run) const;
 
     QString m_path;
+    // The journal as last read, and the file's size and time then.
+    mutable QJsonObject m_read;
+    mutable qint64 m_readSize = -1;
+    mutable QDateTime m_readModified;
+    mutable quint64 m_readChanges = 0;
+    mutable bool m_readOnce = false;
 };
 
 } // namespace nibnib
