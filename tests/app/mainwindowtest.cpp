@@ -236,7 +236,8 @@ void MainWindowTest::markWhileRecordsWaitOnThisDevice()
     PendingPupil pending;
     pending.record.name = QStringLiteral("はなこ");
     pending.record.setBestRun(3);
-    QVERIFY(DeviceJournal::ofThisDevice().keepPupil(folder.path(), pending));
+    QVERIFY(
+        DeviceJournal::ofThisDevice().keepPupil(folder.path(), pending, QStringLiteral("an-earlier-run")));
     auto app = startApp(folder.path());
     auto* mark = find<QLabel>(app->window.get(), QStringLiteral("NibnibKeptMark"));
     QVERIFY(mark);

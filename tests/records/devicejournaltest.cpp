@@ -4,6 +4,7 @@
 #include "core/records/devicejournal.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,8 @@ using namespace nibnib;
 Q_DECLARE_METATYPE(nibnib::PendingPupil)
 
 namespace {
+
+const QString Run = QStringLiteral("this-run");
 
 PendingPupil pupil(const QString& name, qint16 best, const QString& dish, bool scored)
 {
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void foldersAreKeptApartAndForgotten();
     void noPasswordIsWritten();
     void aJournalThatCannotBeWrittenKeepsNothing();
+    void aRecordIsSentByItsOwnProgramWhileThatRuns();
 };
 
 void DeviceJournalTest::aPupilIsKeptOnceWithTheBetterOfBoth_data()
@@ -64,8 +68,8 @@ void DeviceJournalTest::aPupilIsKeptOnceWithTheBetterOfBoth()
     QTemporaryDir dir;
     DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
     const QString folder = QStringLiteral("/srv/class");
-    QVERIFY(journal.keepPupil(folder, first));
-    QVERIFY(journal.keepPupil(folder, second));
+    QVERIFY(journal.keepPupil(folder, first, Run));
+    QVERIFY(journal.keepPupil(folder, second, Run));
     // Read back as a later program reads it.
     const QList<PendingPupil> kept = DeviceJournal(journal.path()).pupils(folder);
     QCOMPARE(kept.size(), 1);
@@ -81,9 +85,9 @@ void DeviceJournalTest::foldersAreKeptApartAndForgotten()
     DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
     const QString a = QStringLiteral("https://school.example/records/");
     const QString b = QStringLiteral("/srv/class");
-    QVERIFY(journal.keepPupil(a, pupil(QStringLiteral("あ"), 1, {}, false)));
-    QVERIFY(journal.keepPupil(a, pupil(QStringLiteral("い"), 2, {}, false)));
-    QVERIFY(journal.keepPupil(b, pupil(QStringLiteral("う"), 3, {}, false)));
+    QVERIFY(journal.keepPupil(a, pupil(QStringLiteral("あ"), 1, {}, false), Run));
+    QVERIFY(journal.keepPupil(a, pupil(QStringLiteral("い"), 2, {}, false), Run));
+    QVERIFY(journal.keepPupil(b, pupil(QStringLiteral("う"), 3, {}, false), Run));
     QVERIFY(journal.keepChampion(a, {QStringLiteral("い"), 2}));
     QVERIFY(journal.keepChampion(a, {QStringLiteral("あ"), 1})); // lower: the better stays
     QCOMPARE(journal.count(a), 3);
@@ -91,7 +95,7 @@ void DeviceJournalTest::foldersAreKeptApartAndForgotten()
     QCOMPARE(journal.champions(a).size(), 1);
     QCOMPARE(journal.champions(a).first().name, QStringLiteral("い"));
     QCOMPARE(journal.champions(b).size(), 0);
-    journal.forgetPupil(a, QStringLiteral("あ"));
+    journal.forgetPupil(a, QStringLiteral("あ"), Run);
     journal.forgetChampion(a);
     QCOMPARE(journal.count(a), 1);
     QCOMPARE(journal.pupils(a).first().record.name, QStringLiteral("い"));
@@ -103,7 +107,7 @@ void DeviceJournalTest::noPasswordIsWritten()
     QTemporaryDir dir;
     DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
     const QString typed = QStringLiteral("https://class:s3cret@school.example/records/");
-    QVERIFY(journal.keepPupil(typed, pupil(QStringLiteral("あ"), 1, {}, false)));
+    QVERIFY(journal.keepPupil(typed, pupil(QStringLiteral("あ"), 1, {}, false), Run));
     QFile file(journal.path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("s3cret"));
@@ -120,10 +124,55 @@ void DeviceJournalTest::aJournalThatCannotBeWrittenKeepsNothing()
     blocker.close();
     // Its folder would have to be made where a file stands.
     DeviceJournal journal(dir.filePath(QStringLiteral("file/journal.json")));
-    QVERIFY(!journal.keepPupil(QStringLiteral("/srv/class"), pupil(QStringLiteral("あ"), 1, {}, false)));
+    QVERIFY(!journal.keepPupil(QStringLiteral("/srv/class"), pupil(QStringLiteral("あ"), 1, {}, false), Run));
     QCOMPARE(journal.count(QStringLiteral("/srv/class")), 0);
     QVERIFY(!DeviceJournal(QString()).keepPupil(QStringLiteral("/srv/class"),
-                                                pupil(QStringLiteral("あ"), 1, {}, false)));
+                                                pupil(QStringLiteral("あ"), 1, {}, false), Run));
+}
+
+// Two programs of one user on one device: neither sends the other's record while the other runs
+// (it may have a newer one of the pupil on its way, which the older would then overwrite); once
+// that program has ended, the next program to send takes its records over, one per pupil. A sent
+// record is forgotten only as it was sent, not a newer one kept meanwhile.
+void DeviceJournalTest::aRecordIsSentByItsOwnProgramWhileThatRuns()
+{
+    QTemporaryDir dir;
+    DeviceJournal journal(dir.filePath(QStringLiteral("journal.json")));
+    const QString folder = QStringLiteral("https://school.example/records/");
+    const QString other = QStringLiteral("other-run");
+    auto otherAlive = journal.holdRun(other);
+    QVERIFY(otherAlive);
+    QVERIFY(journal.keepPupil(folder, pupil(QStringLiteral("あ"), 3, QStringLiteral("ごはん"), true), other));
+    QVERIFY(journal.keepPupil(folder, pupil(QStringLiteral("あ"), 1, {}, false), Run));
+    QVERIFY(journal.keepPupil(folder, pupil(QStringLiteral("い"), 2, {}, false), other));
+    auto alive = journal.holdRun(Run);
+    QVERIFY(alive);
+
+    QList<PendingPupil> mine = journal.pupilsToSend(folder, Run);
+    QCOMPARE(mine.size(), 1);
+    QCOMPARE(mine.first().record.bestRun(), qint16(1));
+    QCOMPARE(journal.pupils(folder).size(), 3);
+
+    // The other program ends: its records are this program's now, each pupil's as one.
+    otherAlive.reset();
+    mine = journal.pupilsToSend(folder, Run);
+    QCOMPARE(mine.size(), 2);
+    const PendingPupil a = mine.first().record.name == QStringLiteral("あ") ? mine.first() : mine.last();
+    QCOMPARE(a.record.bestRun(), qint16(3));
+    QCOMPARE(a.record.menu[0], QStringLiteral("ごはん"));
+    QVERIFY(a.menuScored);
+    QCOMPARE(journal.pupils(folder).size(), 2);
+
+    // A newer record kept while the older was on its way stays to be sent.
+    QVERIFY(journal.keepPupil(folder, pupil(QStringLiteral("あ"), 5, {}, false), Run));
+    journal.forgetSent(folder, a, Run);
+    QCOMPARE(journal.pupils(folder).size(), 2);
+    const QList<PendingPupil> left = journal.pupilsToSend(folder, Run);
+    const PendingPupil newer = left.first().record.name == QStringLiteral("あ") ? left.first() : left.last();
+    QCOMPARE(newer.record.bestRun(), qint16(5));
+    journal.forgetSent(folder, newer, Run);
+    QCOMPARE(journal.pupils(folder).size(), 1);
+    QCOMPARE(journal.pupils(folder).first().record.name, QStringLiteral("い"));
 }
 
 QTEST_GUILESS_MAIN(DeviceJournalTest)

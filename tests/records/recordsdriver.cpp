@@ -20,9 +20,11 @@
 // Exit code 0 when every save was stored; 2 when one was not; 3 on a notice.
 #include "core/classroom/classroom.h"
 #include "core/records/recordfileguard.h"
+#include "core/records/remotefolder.h"
 #include "net/remotetransport_qt.h"
 #include "tests/support/classroomprobe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,9 +64,23 @@ int main(int argc, char** argv)
         else
             noticed = true;
     });
+    const bool onServer = isRemoteFolder(args.at(2));
+    // A folder on a server: the save is stored once the server has answered and nothing of the
+    // pupil waits on this device any more.
+    auto saveRecords = [&] {
+        if (!onServer)
+            return classroom.saveRecords();
+        classroom.saveRecords();
+        if (!test::ClassroomProbe::waitForServer(classroom))
+            return false;
+        const QList<PendingPupil> waiting = classroom.records().journal().pupils(classroom.dataFolder());
+        return std::none_of(waiting.begin(), waiting.end(), [&](const PendingPupil& pupil) {
+            return pupil.record.name == classroom.records().signedInName();
+        });
+    };
     auto save = [&] {
         for (int tries = 0;; ++tries) {
-            if (classroom.saveRecords()) {
+            if (saveRecords()) {
                 toldToWait = false;
                 return true;
             }
@@ -83,6 +99,8 @@ int main(int argc, char** argv)
             QThread::msleep(wait);
     }
     classroom.signIn(args.at(3));
+    if (onServer)
+        test::ClassroomProbe::waitForServer(classroom);
     const int row = classroom.pupilRow();
     if (row < 1 || noticed)
         return 3;
@@ -91,7 +109,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         for (int i = 0;; ++i) {
             test::ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), qint16(1 + i % 2));
-            if (!classroom.saveRecords())
+            if (!saveRecords())
                 return 2;
             std::printf("saved\n");
             std::fflush(stdout);

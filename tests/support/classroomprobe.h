@@ -1,10 +1,15 @@
 #pragma once
 // What a test sets up that no verb reaches: a run part-way through the boards, a champion read
 // earlier, a best run held in the records but not saved yet, no row selected, a journal of its own
-// for what the folder does not take; and a pupil's best run field as the records hold it.
+// for what the folder does not take; and a pupil's best run field as the records hold it; and the
+// wait for a folder's server to answer.
 
 #include "core/classroom/classroom.h"
 #include "core/records/classrecords.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 
 namespace nibnib::test {
 
@@ -28,6 +33,15 @@ struct ClassroomProbe
         classroom.m_records->keepOnThisDeviceIn(journal);
     }
     static QString bestRunField(const PupilRecord& record) { return record.m_bestRunField; }
+    // Runs the event loop until whatever was given to the folder's server has come back (a
+    // folder on a server answers later than the verb); false if it never did.
+    static bool waitForServer(Classroom& classroom, int ms = 120000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (classroom.recordsSending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return !classroom.recordsSending();
+    }
 };
 
 } // namespace nibnib::test

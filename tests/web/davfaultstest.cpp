@@ -97,8 +97,9 @@ void DavFaultsTest::init()
     m_server.renewTransport();
     QVERIFY(m_server.clearRecords());
     // What one test's failures kept on this device is not sent in the next.
-    const QString journal = DeviceJournal::ofThisDevice().path();
-    QVERIFY(!QFile::exists(journal) || QFile::remove(journal));
+    const QFileInfo journal(DeviceJournal::ofThisDevice().path());
+    QVERIFY(!journal.exists() || QFile::remove(journal.filePath()));
+    QVERIFY(QDir(journal.dir().filePath(QStringLiteral("copies"))).removeRecursively());
 }
 
 void DavFaultsTest::makeClass()
@@ -120,12 +121,15 @@ void DavFaultsTest::aReadCutShortIsNoFile()
                      [&](Notice notice) { notices.append(notice); });
     classroom.start(m_server.proxiedUrl());
     classroom.load();
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
     classroom.signIn(QStringLiteral("おかだ"));
     classroom.saveRecords();
-    QVERIFY(!notices.isEmpty());
-    QVERIFY(notices.contains(Notice::FolderUnreachable));
-    // Half a file was never taken for the class: nobody written over, nobody added from it.
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
+    // Half a file was never taken for the class: nobody written over, nobody added from it; the
+    // pupil's row waits on this device (the window shows that it waits; no notice at every save).
     QCOMPARE(fileBytes(menuFile), before);
+    QCOMPARE(classroom.recordsKeptOnThisDevice(), 1);
+    QCOMPARE(notices, QList<Notice>{});
 }
 
 void DavFaultsTest::aBodyPastTheBoundIsNotReadOn_data()
@@ -316,6 +320,7 @@ void DavFaultsTest::whatAnOutageKeptIsStoredWhenTheProgramOpensAgain()
         ClassroomProbe::keepOnThisDeviceIn(classroom, journal);
         classroom.start(folder);
         classroom.load(); // the server answered as the program started
+        QVERIFY(ClassroomProbe::waitForServer(classroom));
         QVERIFY(m_server.addFault(fault("*", "", "drop", 0)));
         classroom.signIn(QStringLiteral("おかだ"));
         QVERIFY(classroom.pupilRow() > 0);
@@ -323,6 +328,7 @@ void DavFaultsTest::whatAnOutageKeptIsStoredWhenTheProgramOpensAgain()
         ClassroomProbe::run(classroom).best = 7;
         classroom.saveRecords();
         classroom.recordChampionIfBeaten(QuizLevel::Advanced);
+        QVERIFY(ClassroomProbe::waitForServer(classroom));
         QCOMPARE(classroom.recordsKeptOnThisDevice(), 2); // the pupil's row and the record
     }
     const QString menuFile = QDir(m_server.records()).filePath(menuFileName());
@@ -333,6 +339,7 @@ void DavFaultsTest::whatAnOutageKeptIsStoredWhenTheProgramOpensAgain()
     again.start(folder);
     again.load();
     again.recordChampionIfBeaten(QuizLevel::Advanced);
+    QVERIFY(ClassroomProbe::waitForServer(again));
     QCOMPARE(again.recordsKeptOnThisDevice(), 0);
     QCOMPARE(fileBytes(menuFile).count(encodeCp932(QStringLiteral("おかだ;"))), 1);
     QVERIFY(fileBytes(menuFile).contains(encodeCp932(QStringLiteral("おかだ;7;"))));

@@ -8,11 +8,13 @@
 #include "core/classroom/classroom.h"
 #include "core/records/cp932.h"
 #include "core/records/davfile.h"
+#include "core/records/devicejournal.h"
 #include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
 #include "tests/support/classroomprobe.h"
 #include "tests/web/davtestserver.h"
 
+#include <atomic>
 #include <functional>
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,7 @@ public:
         ++sent;
         return m_real.send(request);
     }
-    int sent = 0;
+    std::atomic<int> sent = 0;
 
 private:
     RemoteTransport& m_real;
@@ -50,7 +52,7 @@ public:
     {
         return down ? RemoteReply{} : m_real.send(request);
     }
-    bool down = true;
+    std::atomic<bool> down = true;
 
 private:
     RemoteTransport& m_real;
@@ -92,6 +94,11 @@ void DavRecordsTest::initTestCase()
 void DavRecordsTest::init()
 {
     QVERIFY(m_server.clearRecords());
+    // What one test kept on this device (its copy of the file, what the server did not take) is
+    // not the next one's.
+    const QFileInfo journal(DeviceJournal::ofThisDevice().path());
+    QVERIFY(!journal.exists() || QFile::remove(journal.filePath()));
+    QVERIFY(QDir(journal.dir().filePath(QStringLiteral("copies"))).removeRecursively());
 }
 
 void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
@@ -226,6 +233,7 @@ void DavRecordsTest::aServerThatDoesNotAnswerIsToldAndNothingIsClaimed()
                      [&](Notice notice) { notices.append(notice); });
     classroom.start(nowhere);
     classroom.ensureRecordFiles();
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
     QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
     QVERIFY(!classroom.recordsKept());
     QCOMPARE(readClassTable(nowhere).status, ClassTableStatus::FolderMissing);
@@ -251,15 +259,19 @@ void DavRecordsTest::aPupilWhoSignsInWhileTheServerIsGoneIsStoredWhenItIsBack()
                      [&](Notice notice) { notices.append(notice); });
     classroom.start(m_url);
     classroom.load();
-    QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
+    // Not told at once: the class plays on, and the window shows that records wait.
+    QCOMPARE(notices, QList<Notice>{});
     QCOMPARE(classroom.nameList(), QStringList{QStringLiteral("せんせい")});
     classroom.signIn(QStringLiteral("あとから"));
     QVERIFY(classroom.pupilRow() > 0);
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
     QCOMPARE(classroom.recordsKeptOnThisDevice(), 1);
     flaky.down = false;
     classroom.saveRecords();
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
     installRemoteTransport(m_transport);
-    QCOMPARE(notices, QList<Notice>{Notice::FolderUnreachable});
+    QCOMPARE(notices, QList<Notice>{});
     QCOMPARE(classroom.recordsKeptOnThisDevice(), 0);
     QCOMPARE(classroom.nameList(), QStringList({QStringLiteral("せんせい"), QStringLiteral("あとから")}));
     QCOMPARE(
@@ -277,6 +289,7 @@ void DavRecordsTest::answersAskTheServerNothing()
     classroom.load();
     classroom.signIn(QStringLiteral("はなこ"));
     QVERIFY(classroom.pupilRow() > 0);
+    QVERIFY(ClassroomProbe::waitForServer(classroom));
     CountingTransport counting(*m_transport);
     installRemoteTransport(&counting);
     for (int i = 0; i < 20; ++i)

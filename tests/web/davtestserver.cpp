@@ -31,12 +31,15 @@ Heard visit(const QString& folder, const QString& name, qint16 run)
                      [&](Notice notice) { heard.notices.append(notice); });
     classroom.start(folder);
     classroom.ensureRecordFiles();
+    ClassroomProbe::waitForServer(classroom);
     classroom.signIn(name);
+    ClassroomProbe::waitForServer(classroom);
     if (classroom.pupilRow()) {
         ClassroomProbe::holdBestRun(classroom, classroom.pupilRow(), run);
         ClassroomProbe::run(classroom).best = run;
         classroom.saveRecords();
         classroom.recordChampionIfBeaten(QuizLevel::Advanced);
+        ClassroomProbe::waitForServer(classroom);
     }
     return heard;
 }

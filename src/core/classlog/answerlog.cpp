@@ -1,5 +1,7 @@
 #include "core/classlog/answerlog.h"
 
+#include "core/records/recordcourier.h"
+
 #include "core/classlog/csvtext.h"
 #include "core/classlog/logappend.h"
 #include "core/records/davfile.h"
@@ -91,6 +93,11 @@ void AnswerLog::keepOnThisDeviceIn(DeviceJournal& journal)
 void AnswerLog::takeOverKept(const QString& folder)
 {
     if (!holdRun())
+        return;
+    // Not while answers of the folder are on their way: the ones sent are the first ones kept.
+    const auto out = std::find_if(m_pending.begin(), m_pending.end(),
+                                  [&](const Pending& p) { return p.folder == folder && p.sending > 0; });
+    if (out != m_pending.end())
         return;
     const QList<QStringList> kept = m_journal->adoptAnswers(folder, m_run);
     if (kept.isEmpty())
@@ -226,12 +233,10 @@ bool append(const QString& folder, const QList<Answer>& answers)
 
 } // namespace
 
-bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers)
+bool AnswerLog::writeRunFile(RunFile& file, const QList<Answer>& answers)
 {
-    auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
-                            [&](const RunFile& file) { return file.folder == folder; });
-    if (run == m_runFiles.end()) {
-        const QString answers = recordFilePath(folder, answersFolderName());
+    if (file.url.isEmpty()) {
+        const QString answers = recordFilePath(file.folder, answersFolderName());
         if (!makeRemoteFolder(answers))
             return false;
         // The run's start and a random part: two tablets that start in one second never share it.
@@ -239,16 +244,60 @@ bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers
             QStringLiteral("%1-%2.csv")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        m_runFiles.append({folder, remoteFilePath(answers, name), answerLogHeader()});
-        run = m_runFiles.end() - 1;
+        file.url = remoteFilePath(answers, name);
+        file.bytes = answerLogHeader();
     }
-    QByteArray bytes = run->bytes;
+    QByteArray bytes = file.bytes;
     for (const Answer& answer : answers)
         bytes += answerLogLine(answer);
-    if (!putRemoteFile(run->url, bytes))
+    if (!putRemoteFile(file.url, bytes))
         return false;
-    run->bytes = bytes;
+    file.bytes = bytes;
     return true;
+}
+
+bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers)
+{
+    auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
+                            [&](const RunFile& file) { return file.folder == folder; });
+    RunFile file = run != m_runFiles.end() ? *run : RunFile{folder, {}, {}};
+    if (!writeRunFile(file, answers))
+        return false;
+    if (run != m_runFiles.end())
+        *run = file;
+    else
+        m_runFiles.append(file);
+    return true;
+}
+
+bool AnswerLog::sending() const
+{
+    return std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.sending > 0; });
+}
+
+void AnswerLog::sent(const QString& folder, qsizetype count, bool written, const RunFile& file)
+{
+    auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                           [&](const Pending& p) { return p.folder == folder; });
+    if (it == m_pending.end())
+        return;
+    it->sending = 0;
+    if (!written)
+        return; // kept here and on the device, for the next flush or the next program
+    auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
+                            [&](const RunFile& kept) { return kept.folder == folder; });
+    if (run != m_runFiles.end())
+        *run = file;
+    else
+        m_runFiles.append(file);
+    const qsizetype forget = std::min(count, it->journaled);
+    m_journal->forgetAnswers(folder, m_run, forget);
+    it->journaled -= forget;
+    it->answers.remove(0, count);
+    if (it->answers.isEmpty())
+        m_pending.erase(it);
+    else
+        flush(); // answers given meanwhile go now
 }
 
 bool AnswerLog::flush()
@@ -263,8 +312,30 @@ bool AnswerLog::flush()
             if (holdRun() && m_journal->keepAnswers(it->folder, m_run, fresh))
                 it->journaled = it->answers.size();
         }
-        const bool written = isRemoteFolder(it->folder) ? appendRemote(it->folder, it->answers)
-                                                        : append(it->folder, it->answers);
+        const bool onServer = isRemoteFolder(it->folder);
+        if (onServer && m_courier) {
+            // The server gets them from the courier; one write of the run's file at a time.
+            if (it->sending == 0) {
+                auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
+                                        [&](const RunFile& file) { return file.folder == it->folder; });
+                RunFile file = run != m_runFiles.end() ? *run : RunFile{it->folder, {}, {}};
+                const QList<Answer> answers = it->answers;
+                const QString folder = it->folder;
+                it->sending = answers.size();
+                m_courier->send<std::pair<bool, RunFile>>(
+                    [file, answers]() mutable {
+                        const bool written = writeRunFile(file, answers);
+                        return std::make_pair(written, file);
+                    },
+                    [this, folder, count = answers.size()](const std::pair<bool, RunFile>& done) {
+                        sent(folder, count, done.first, done.second);
+                    });
+            }
+            ++it;
+            continue;
+        }
+        const bool written =
+            onServer ? appendRemote(it->folder, it->answers) : append(it->folder, it->answers);
         if (written) {
             m_journal->forgetAnswers(it->folder, m_run, it->journaled);
             it = m_pending.erase(it);

@@ -30,6 +30,7 @@ class QLockFile;
 namespace nibnib {
 
 class DeviceJournal;
+class RecordCourier;
 
 // "初級" or "上級".
 QString quizLevelText(QuizLevel level);
@@ -64,6 +65,11 @@ public:
 
     // Where answers not yet written are kept on the device (this device's, unless a test says).
     void keepOnThisDeviceIn(DeviceJournal& journal);
+    // A folder on a server gets its answers through this courier (not owned), so that no flush
+    // waits for the server; without one, a flush writes them at once.
+    void sendWith(RecordCourier* courier) { m_courier = courier; }
+    // Answers are on their way to a server.
+    bool sending() const;
     // The answers earlier runs kept on this device for the folder and never wrote (their program
     // closed or died meanwhile) wait here now, to be written with this run's.
     void takeOverKept(const QString& folder);
@@ -103,6 +109,7 @@ private:
         QString folder;
         QList<Answer> answers;
         qsizetype journaled = 0; // the first answers, also kept on the device
+        qsizetype sending = 0;   // the first answers, on their way to the folder's server
     };
     // A folder on a server gets this run's answers as a file of their own in its answers folder,
     // written whole at each flush (the answers of one run: a few kilobytes): nobody else writes
@@ -114,6 +121,11 @@ private:
         QByteArray bytes; // as the server holds it
     };
     bool appendRemote(const QString& folder, const QList<Answer>& answers);
+    // The run's file in the folder on a server with these answers after the ones it holds (a new
+    // file when `file` has no address yet); false when the server did not take it.
+    static bool writeRunFile(RunFile& file, const QList<Answer>& answers);
+    // The courier's answer for the first `count` answers of the folder.
+    void sent(const QString& folder, qsizetype count, bool written, const RunFile& file);
     // This run's lock in the journal, taken when first needed; false when it cannot be had.
     bool holdRun();
     QList<Pending> m_pending;
@@ -121,6 +133,7 @@ private:
     DeviceJournal* m_journal;
     QString m_run;                         // this run's own id in the journal
     std::unique_ptr<QLockFile> m_runAlive; // held while this run goes on
+    RecordCourier* m_courier = nullptr;
 };
 
 } // namespace nibnib

@@ -10,6 +10,8 @@ Classroom::Classroom(QObject* parent)
       m_random(std::make_unique<ClockSeededRandom>()), m_clock(std::make_unique<SystemClock>()),
       m_answers(std::make_unique<AnswerLog>())
 {
+    m_answers->sendWith(&m_records->courier());
+    m_records->onServerAnswered([this](const QList<Notice>& notices) { serverAnswered(notices); });
 }
 
 Classroom::~Classroom() = default;

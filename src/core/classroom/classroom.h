@@ -72,6 +72,8 @@ public:
     // How many records of the data folder (pupils' rows, a champion) this device keeps because the
     // folder has not taken them yet; they go when it does.
     qsizetype recordsKeptOnThisDevice() const;
+    // Records or answers have gone to the data folder's server, which has not answered yet.
+    bool recordsSending() const;
 
     void setRandomSource(std::unique_ptr<RandomSource> random);
     void setBeeper(Beeper* beeper); // not owned; nullptr makes the program silent
@@ -153,6 +155,12 @@ private:
     // Reads the champion from the streak record file, and makes the pupil champion there when the
     // pupil's best run beats the record. Tells no view.
     void refreshChampion();
+    // The same for a folder on a server: the pupil's new record shows at once and is kept on this
+    // device; the courier compares it with the file and brings the champion the file names.
+    void refreshChampionFromServer();
+    void askServerForChampion();
+    // What the server's answer brought: the records (shown again), and what to tell.
+    void serverAnswered(const QList<Notice>& notices);
     // The level's scoreboard line from the run and the champion. Tells no view.
     void showScore(QuizLevel level);
     // Shows what a save of the records reports; true when the record was stored.
@@ -171,6 +179,8 @@ private:
     std::unique_ptr<Clock> m_clock;
     Beeper* m_beeper = nullptr;
     std::unique_ptr<AnswerLog> m_answers;
+    bool m_championAsked = false; // the courier has been asked for the champion
+    bool m_championAgain = false; // ... and is to be asked again once it answers
     // Keeps the signed-in pupil's answer for the answer log.
     void noteAnswer(const AnswerOutcome& outcome);
 };

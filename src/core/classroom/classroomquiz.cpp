@@ -5,6 +5,7 @@
 #include "core/quiz/scoreboard.h"
 #include "core/quiz/streakfile.h"
 #include "core/records/classrecords.h"
+#include "core/records/recordcourier.h"
 #include "core/records/recordfileguard.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
@@ -81,6 +82,10 @@ bool championFromFile(Champion& champion, StreakFields& fields, const QString& p
 
 void Classroom::refreshChampion()
 {
+    if (m_records->onServer()) {
+        refreshChampionFromServer();
+        return;
+    }
     const QString& folder = m_records->folder();
     const QString path = m_records->streakFilePath();
     DeviceJournal& journal = m_records->journal();
@@ -101,6 +106,82 @@ void Classroom::refreshChampion()
         journal.forgetChampion(folder);
         m_champion = champion;
     }
+}
+
+void Classroom::refreshChampionFromServer()
+{
+    // A new record goes to the pupil who signed in; it shows at once, and waits on this device
+    // until the streak file has been compared with it.
+    const QString& pupil = m_records->signedInName();
+    if (!pupil.isEmpty() && m_run.best > 0 && m_run.best > m_champion.run) {
+        m_records->journal().keepChampion(m_records->folder(), {pupil, m_run.best});
+        m_champion = Champion{pupil, m_run.best};
+    }
+    askServerForChampion();
+}
+
+namespace {
+
+struct ChampionAnswer
+{
+    bool read = false;         // the streak file was read: the champion is the file's
+    bool keptCompared = false; // the kept records were compared with the file
+    Champion champion;
+    StreakFields fields;
+};
+
+} // namespace
+
+void Classroom::askServerForChampion()
+{
+    if (m_championAsked) {
+        m_championAgain = true;
+        return;
+    }
+    const QString folder = m_records->folder();
+    const QString path = m_records->streakFilePath();
+    const QList<PendingChampion> kept = m_records->journal().champions(folder);
+    m_championAsked = true;
+    m_records->courier().send<ChampionAnswer>(
+        [path, kept] {
+            ChampionAnswer answer;
+            answer.keptCompared = true;
+            for (const PendingChampion& record : kept) {
+                if (!championFromFile(answer.champion, answer.fields, path, record.run, record.name)) {
+                    answer.keptCompared = false;
+                    return answer;
+                }
+            }
+            const RecordFileBytes file = readRecordFile(path, StreakFileMaxBytes);
+            answer.read = readChampion(answer.champion, answer.fields, file);
+            return answer;
+        },
+        [this, folder, kept](const ChampionAnswer& answer) {
+            m_championAsked = false;
+            DeviceJournal& journal = m_records->journal();
+            if (answer.keptCompared && !kept.isEmpty()) {
+                // Forgotten unless a better record was kept meanwhile (that one is still to go).
+                const QList<PendingChampion> now = journal.champions(folder);
+                if (now.size() == 1 && now[0].name == kept[0].name && now[0].run == kept[0].run)
+                    journal.forgetChampion(folder);
+            }
+            if (folder == m_records->folder() && answer.read) {
+                m_champion = answer.champion;
+                m_streakRecord = answer.fields;
+                // The pupil's record still waiting to be compared stays shown.
+                const QString& pupil = m_records->signedInName();
+                if (!journal.champions(folder).isEmpty() && !pupil.isEmpty() && m_run.best > m_champion.run)
+                    m_champion = Champion{pupil, m_run.best};
+                showScore(QuizLevel::Advanced);
+                showScore(QuizLevel::Novice);
+                Q_EMIT quizChanged(QuizLevel::Advanced);
+                Q_EMIT quizChanged(QuizLevel::Novice);
+            }
+            if (m_championAgain) {
+                m_championAgain = false;
+                askServerForChampion();
+            }
+        });
 }
 
 void Classroom::showScore(QuizLevel level)

@@ -3,7 +3,6 @@
 #include "core/classlog/answerlog.h"
 #include "core/classroom/classroom.h"
 #include "core/records/classrecords.h"
-#include "core/records/remotefolder.h"
 
 namespace nibnib {
 
@@ -15,6 +14,20 @@ bool Classroom::recordsKept() const
 qsizetype Classroom::recordsKeptOnThisDevice() const
 {
     return m_records->keptOnThisDevice();
+}
+
+bool Classroom::recordsSending() const
+{
+    return m_records->sending() || m_answers->sending() || m_championAsked;
+}
+
+void Classroom::serverAnswered(const QList<Notice>& notices)
+{
+    // The records held here follow the file: the name list, whether records are kept, and the
+    // count of what waits on this device.
+    Q_EMIT nameListChanged();
+    for (const Notice notice : notices)
+        Q_EMIT noticeRequested(notice);
 }
 
 bool Classroom::told(const SaveResult& saved)
@@ -55,7 +68,7 @@ void Classroom::signIn(const QString& name)
     // A server that did not answer when the records were read is asked again now, so that a
     // moment without network as the program started does not leave the lesson unrecorded.
     QList<Notice> reloadNotices;
-    if (!m_records->loaded() && isRemoteFolder(m_records->folder()))
+    if (!m_records->loaded() && m_records->onServer())
         reloadNotices = m_records->load();
     m_nameText = name;
     // Nobody's run is live until the name is taken.

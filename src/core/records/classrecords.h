@@ -7,17 +7,24 @@
 #include "core/records/devicejournal.h"
 #include "core/records/menurecordfile.h"
 #include "core/records/pupilrecord.h"
+#include "core/records/recordfileio.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QLockFile;
 
 namespace nibnib {
 
 namespace test {
 struct ClassroomProbe;
 }
+
+class RecordCourier;
 
 // What a sign-in came to.
 struct SignInResult
@@ -36,9 +43,19 @@ struct SaveResult
     std::optional<Notice> notice;
 };
 
+// The class's records of a folder on a server never wait for the server: a change is kept on
+// this device at once and the pupil goes on; the courier sends it, one request after another on a
+// thread of its own, and what the server's answer changes (the file as it is now, a record that
+// could not be stored) comes back through serverAnswered. Records of a folder on disk are read
+// and written at once, as a file is.
 class ClassRecords
 {
 public:
+    ClassRecords();
+    ~ClassRecords();
+    ClassRecords(const ClassRecords&) = delete;
+    ClassRecords& operator=(const ClassRecords&) = delete;
+
     // Start values: no records read, the data folder is this folder.
     void start(const QString& folder);
     // Where records that the folder did not take are kept (this device's, unless a test says).
@@ -65,6 +82,21 @@ public:
     void chooseFolder(const QString& folder);
     // The drive last chosen in the data folder dialog, remembered while the program runs.
     void chooseDrive(const QString& drive) { m_drive = drive; }
+
+    // Told when the folder's server has answered (or has not, in time): the records here follow
+    // the file, and the notices are the pupil's or the teacher's to see.
+    void onServerAnswered(std::function<void(const QList<Notice>&)> told)
+    {
+        m_serverAnswered = std::move(told);
+    }
+    // The courier of the folder's requests (the champion and the answers go with it, in turn).
+    RecordCourier& courier() { return *m_courier; }
+    // The data folder is on a server: its records go through the courier.
+    bool onServer() const { return m_onServer; }
+    // Something has been given to the server that has not answered yet.
+    bool sending() const;
+    // This program's id among the programs that keep records on this device.
+    const QString& run() const { return m_run; }
 
     // --- what the views read ---
     const QString& folder() const { return m_folder; }
@@ -110,9 +142,39 @@ private:
     };
     Stored storePupil(const PupilRecord& record, bool signingIn);
     Stored storePupil(const PupilRecord& record, bool signingIn, bool menuScored);
+    // What storing one record in the file came to (the folder's files only; nothing of this
+    // object's, so that the courier's thread may do it).
+    struct FileStore
+    {
+        Store result = Store::NotStored;
+        int row = 0;
+        bool existed = false;
+        bool locked = false;                // the file's lock was had (else nothing was read)
+        RecordFileBytes read;               // the file as read under the lock
+        std::optional<MenuRecordFile> file; // the file as it is now, when it was read or written
+        QByteArray written;                 // the bytes written, when the file was
+    };
+    static FileStore storeInFile(const QString& path, const PupilRecord& record, bool signingIn,
+                                 bool menuScored, const MenuRecordFile& lastFile);
     // The records this device kept for the folder are stored, as long as the folder takes them.
     void sendKept();
     Stored keepHere(const PupilRecord& record, bool signingIn);
+    // The program's own run on this device is held (its records are not another program's to send).
+    void holdRun();
+    bool keepPending(const PendingPupil& pupil);
+
+    // --- a folder on a server ---
+    struct ServerRound;
+    struct ServerAnswer;
+    // What this device keeps for the folder goes to the server, and the file is read again; one
+    // round at a time (a change given meanwhile goes in the next round).
+    void sendToServer();
+    SignInResult signInWithoutWaiting(const QString& name);
+    static ServerAnswer serverRound(const ServerRound& round);
+    void serverAnswered(const ServerRound& round, const ServerAnswer& answer);
+    // The file's bytes (read now, or this device's copy) become the records held here; the signed-in
+    // pupil's record keeps what this program holds that the file does not.
+    QList<Notice> takeFile(const QByteArray& bytes, const QString& path);
     // The signed-in pupil's row in the records held here, also while the file cannot be read (a
     // reload carries the pupil's record over from it); 0 when none.
     int heldRow() const { return m_table.findPupil(m_signedInName); }
@@ -151,6 +213,25 @@ private:
     MenuRecordFile m_table;
     QStringList m_names;
     DeviceJournal* m_journal = &DeviceJournal::ofThisDevice();
+    // This program's id in the journal, and its lock while the program runs.
+    QString m_run;
+    std::unique_ptr<QLockFile> m_runLock;
+    // Records the journal could not keep (no application data folder): sent from memory.
+    QList<PendingPupil> m_unjournaled;
+
+    bool m_onServer = false;
+    std::unique_ptr<RecordCourier> m_courier;
+    std::function<void(const QList<Notice>&)> m_serverAnswered;
+    bool m_roundOut = false;     // a round is with the courier
+    bool m_roundAgain = false;   // something changed while it was
+    bool m_ensureFiles = false;  // the next round makes the folder's missing record files
+    quint64 m_folderChanges = 0; // a round's answer for another folder changes nothing here
+    // When the server was last reached, or first missed since; the teacher is told once when it has
+    // not been reached for long.
+    qint64 m_missedSinceMs = -1;
+    bool m_toldUnreachable = false;
+    bool m_retryWaiting = false;       // a round is due in a while
+    bool m_lastFileFromServer = false; // the file last read came from the server, not the copy
 };
 
 } // namespace nibnib

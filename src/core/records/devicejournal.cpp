@@ -2,6 +2,7 @@
 
 #include "core/records/remotefolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <QCryptographicHash>
@@ -80,7 +81,9 @@ void changeFolder(QJsonObject& journal, const QString& key, const std::function<
     journal.insert(Folders, folders);
 }
 
-QJsonObject toJson(const PendingPupil& pupil)
+const QString RunKey = QStringLiteral("run");
+
+QJsonObject toJson(const PendingPupil& pupil, const QString& run)
 {
     QJsonArray menu;
     for (const QString& dish : pupil.record.menu)
@@ -88,7 +91,8 @@ QJsonObject toJson(const PendingPupil& pupil)
     return {{QStringLiteral("name"), pupil.record.name},
             {QStringLiteral("best"), int(pupil.record.bestRun())},
             {QStringLiteral("menu"), menu},
-            {QStringLiteral("menuScored"), pupil.menuScored}};
+            {QStringLiteral("menuScored"), pupil.menuScored},
+            {RunKey, run}};
 }
 
 PendingPupil pupilOf(const QJsonObject& json)
@@ -101,6 +105,20 @@ PendingPupil pupilOf(const QJsonObject& json)
         pupil.record.menu[std::size_t(i)] = menu.at(i).toString();
     pupil.menuScored = json.value(QStringLiteral("menuScored")).toBool();
     return pupil;
+}
+
+// Two records kept of one pupil as one: the better best run, and the menu scored last (`later`'s
+// when it scored one).
+PendingPupil together(const PendingPupil& earlier, const PendingPupil& later)
+{
+    PendingPupil kept = later;
+    if (earlier.record.bestRun() > kept.record.bestRun())
+        kept.record.setBestRun(earlier.record.bestRun());
+    if (!later.menuScored && earlier.menuScored) {
+        kept.record.menu = earlier.record.menu;
+        kept.menuScored = true;
+    }
+    return kept;
 }
 
 } // namespace
@@ -128,41 +146,57 @@ QString DeviceJournal::folderKey(const QString& folder)
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-bool DeviceJournal::keepPupil(const QString& folder, const PendingPupil& pupil)
+bool DeviceJournal::keepPupil(const QString& folder, const PendingPupil& pupil, const QString& run)
 {
     return changeJournal(m_path, [&](QJsonObject& journal) {
         changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
             QJsonArray pupils = part.value(Pupils).toArray();
             PendingPupil kept = pupil;
             for (qsizetype i = 0; i < pupils.size(); ++i) {
-                const PendingPupil earlier = pupilOf(pupils.at(i).toObject());
-                if (earlier.record.name != pupil.record.name)
+                const QJsonObject entry = pupils.at(i).toObject();
+                const PendingPupil earlier = pupilOf(entry);
+                if (earlier.record.name != pupil.record.name || entry.value(RunKey).toString() != run)
                     continue;
-                if (earlier.record.bestRun() > kept.record.bestRun())
-                    kept.record.setBestRun(earlier.record.bestRun());
-                if (!pupil.menuScored && earlier.menuScored) {
-                    kept.record.menu = earlier.record.menu;
-                    kept.menuScored = true;
-                }
+                kept = together(earlier, pupil);
                 pupils.removeAt(i);
                 break;
             }
-            pupils.append(toJson(kept));
+            pupils.append(toJson(kept, run));
             part.insert(Pupils, pupils);
         });
     });
 }
 
-void DeviceJournal::forgetPupil(const QString& folder, const QString& name)
+void DeviceJournal::forgetPupil(const QString& folder, const QString& name, const QString& run)
 {
     if (pupils(folder).isEmpty())
         return;
     changeJournal(m_path, [&](QJsonObject& journal) {
         changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
             QJsonArray pupils = part.value(Pupils).toArray();
-            for (qsizetype i = pupils.size() - 1; i >= 0; --i)
-                if (pupils.at(i).toObject().value(QStringLiteral("name")).toString() == name)
+            for (qsizetype i = pupils.size() - 1; i >= 0; --i) {
+                const QJsonObject entry = pupils.at(i).toObject();
+                if (entry.value(QStringLiteral("name")).toString() == name &&
+                    entry.value(RunKey).toString() == run)
                     pupils.removeAt(i);
+            }
+            part.insert(Pupils, pupils);
+        });
+    });
+}
+
+void DeviceJournal::forgetSent(const QString& folder, const PendingPupil& sent, const QString& run)
+{
+    if (pupils(folder).isEmpty())
+        return;
+    changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonArray pupils = part.value(Pupils).toArray();
+            for (qsizetype i = pupils.size() - 1; i >= 0; --i) {
+                const QJsonObject entry = pupils.at(i).toObject();
+                if (entry.value(RunKey).toString() == run && pupilOf(entry) == sent)
+                    pupils.removeAt(i);
+            }
             part.insert(Pupils, pupils);
         });
     });
@@ -175,6 +209,67 @@ QList<PendingPupil> DeviceJournal::pupils(const QString& folder) const
     for (const QJsonValue& pupil : part.value(Pupils).toArray())
         found.append(pupilOf(pupil.toObject()));
     return found;
+}
+
+QList<PendingPupil> DeviceJournal::pupilsToSend(const QString& folder, const QString& run)
+{
+    const QJsonArray kept = folderPart(folder).value(Pupils).toArray();
+    bool othersEnded = false;
+    for (const QJsonValue& entry : kept) {
+        const QString owner = entry.toObject().value(RunKey).toString();
+        if (owner != run && runEnded(owner))
+            othersEnded = true;
+    }
+    if (othersEnded) {
+        // The ended runs' records become this run's, each pupil's as one record.
+        changeJournal(m_path, [&](QJsonObject& journal) {
+            changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+                QJsonArray pupils = part.value(Pupils).toArray();
+                QJsonArray stay;
+                QList<PendingPupil> mine;
+                for (const QJsonValue& value : pupils) {
+                    const QJsonObject entry = value.toObject();
+                    const QString owner = entry.value(RunKey).toString();
+                    if (owner != run && !runEnded(owner)) {
+                        stay.append(entry);
+                        continue;
+                    }
+                    const PendingPupil pupil = pupilOf(entry);
+                    auto same = std::find_if(mine.begin(), mine.end(), [&](const PendingPupil& other) {
+                        return other.record.name == pupil.record.name;
+                    });
+                    // This run's own record of the pupil is the later one.
+                    if (same == mine.end())
+                        mine.append(pupil);
+                    else
+                        *same = owner == run ? together(*same, pupil) : together(pupil, *same);
+                }
+                for (const PendingPupil& pupil : mine)
+                    stay.append(toJson(pupil, run));
+                part.insert(Pupils, stay);
+            });
+        });
+    }
+    QList<PendingPupil> found;
+    for (const QJsonValue& entry : folderPart(folder).value(Pupils).toArray()) {
+        if (entry.toObject().value(RunKey).toString() == run)
+            found.append(pupilOf(entry.toObject()));
+    }
+    return found;
+}
+
+bool DeviceJournal::runEnded(const QString& run) const
+{
+    // A record kept by a program before records had their run's id has no program waiting on it.
+    if (run.isEmpty())
+        return true;
+    // A run whose program still goes on holds its lock; one that ended left it to be had.
+    QLockFile alive(runLockPath(run));
+    alive.setStaleLockTime(0);
+    if (!alive.tryLock(0))
+        return false;
+    alive.unlock();
+    return true;
 }
 
 bool DeviceJournal::keepChampion(const QString& folder, const PendingChampion& champion)
@@ -258,12 +353,8 @@ QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QStr
             for (const QString& other : runs.keys()) {
                 if (other == run)
                     continue;
-                // A run whose program still goes on holds its lock; one that ended left it to be had.
-                QLockFile alive(runLockPath(other));
-                alive.setStaleLockTime(0);
-                if (!alive.tryLock(0))
+                if (!runEnded(other))
                     continue;
-                alive.unlock();
                 for (const QJsonValue& answer : runs.value(other).toArray()) {
                     QStringList fields;
                     for (const QJsonValue& field : answer.toArray())

@@ -26,6 +26,7 @@ struct PendingPupil
 {
     PupilRecord record;
     bool menuScored = false; // the menu was scored here and is to replace the file's
+    bool operator==(const PendingPupil&) const = default;
 };
 
 struct PendingChampion
@@ -42,12 +43,21 @@ public:
     // This user's journal on this device (the application data folder).
     static DeviceJournal& ofThisDevice();
 
-    // The pupil's record is to be stored: kept with what was kept of the same pupil (the better
-    // best run; the menu scored last). False when it could not be kept.
-    bool keepPupil(const QString& folder, const PendingPupil& pupil);
-    // The pupil's record is in the folder now.
-    void forgetPupil(const QString& folder, const QString& name);
+    // The pupil's record is to be stored, by the program run `run` (an id of its own): kept with
+    // what that run kept of the same pupil (the better best run; the menu scored last). False when
+    // it could not be kept.
+    bool keepPupil(const QString& folder, const PendingPupil& pupil, const QString& run);
+    // The pupil's record is in the folder now: what the run kept of the pupil is forgotten.
+    void forgetPupil(const QString& folder, const QString& name, const QString& run);
+    // The record `sent` is in the folder now: forgotten unless the run has kept a newer one of the
+    // pupil meanwhile (that one is still to go).
+    void forgetSent(const QString& folder, const PendingPupil& sent, const QString& run);
+    // Every pupil's record kept for the folder, by any run.
     QList<PendingPupil> pupils(const QString& folder) const;
+    // The records the run is to send: its own, and from now on the ones that runs which have ended
+    // (their program closed or died) kept without sending them. A record another program still
+    // running kept is that program's to send: it may have a newer one of the pupil on its way.
+    QList<PendingPupil> pupilsToSend(const QString& folder, const QString& run);
 
     // A champion to compare with the streak file; the better of two for one folder is kept.
     bool keepChampion(const QString& folder, const PendingChampion& champion);
@@ -82,6 +92,8 @@ private:
     QJsonObject folderPart(const QString& folder) const;
     QString copyPath(const QString& folder) const;
     QString runLockPath(const QString& run) const;
+    // No program holds the run's lock any more (or the record names no run).
+    bool runEnded(const QString& run) const;
 
     QString m_path;
     // The journal as last read, and the file's size and time then.

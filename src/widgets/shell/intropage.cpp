@@ -141,6 +141,18 @@ void IntroPage::showNameList()
     // Refilling the list must not count as typing, and must keep what the pupil has typed.
     const QString text = m_nameCombo->currentText();
     const QSignalBlocker blocker(m_nameCombo);
+    // A list that has not changed is not filled again (the records are read again whenever the
+    // folder's server answers, maybe while a pupil is typing a name): only no entry is chosen.
+    QStringList shown;
+    for (int i = 0; i < m_nameCombo->count(); ++i)
+        shown.append(m_nameCombo->itemText(i));
+    if (shown == m_classroom.nameList()) {
+        if (m_nameCombo->currentIndex() != -1) {
+            m_nameCombo->setCurrentIndex(-1);
+            m_nameCombo->setEditText(text);
+        }
+        return;
+    }
     m_nameCombo->clear();
     m_nameCombo->addItems(m_classroom.nameList());
     m_nameCombo->setCurrentIndex(-1);
