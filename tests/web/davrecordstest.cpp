@@ -9,6 +9,7 @@
 #include "core/records/cp932.h"
 #include "core/records/davfile.h"
 #include "core/records/devicejournal.h"
+#include "core/records/recordfileguard.h"
 #include "core/records/recordpaths.h"
 #include "core/records/remotefolder.h"
 #include "tests/support/classroomprobe.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void init();
     void recordFilesHoldTheBytesOfAFolderOnDisk();
     void aClassSavingAtOnceKeepsEveryRow();
+    void aFolderUsedOnDiskAndOverTheServerKeepsEveryRow();
+    void aSaveOverTheServerIsNotWrittenOverFromDisk();
     void aFileChangedWithoutTheLockIsMergedAgain();
     void answersGoIntoAFileOfTheRunsOwn();
     void aServerThatDoesNotAnswerIsToldAndNothingIsClaimed();
@@ -136,36 +139,90 @@ void DavRecordsTest::recordFilesHoldTheBytesOfAFolderOnDisk()
         QVERIFY2(csv.contains(name), qPrintable(csv));
 }
 
-void DavRecordsTest::aClassSavingAtOnceKeepsEveryRow()
+namespace {
+
+// Programs that sign in at the same moment and each save their best run three times, every one
+// through its folder: the address or the path; then the file holds every pupil with that run.
+void saveAtOnce(const QStringList& folders, const QString& readBack)
 {
-    // Made first, as the teacher's OK in the folder dialog does; then every PC signs in and saves
-    // at the same moment, three times each.
-    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
-    constexpr int Pupils = 12;
     const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500;
     std::vector<std::unique_ptr<QProcess>> pcs;
-    for (int i = 0; i < Pupils; ++i) {
+    for (int i = 0; i < folders.size(); ++i) {
         auto pc = std::make_unique<QProcess>();
         pc->setProcessChannelMode(QProcess::ForwardedChannels);
         pc->start(QStringLiteral(RECORDS_DRIVER),
-                  {QStringLiteral("saves"), m_url, QStringLiteral("せいと%1").arg(i + 1), QStringLiteral("3"),
-                   QString::number(at)});
+                  {QStringLiteral("saves"), folders.at(i), QStringLiteral("せいと%1").arg(i + 1),
+                   QStringLiteral("3"), QString::number(at)});
         pcs.push_back(std::move(pc));
     }
     for (auto& pc : pcs) {
         QVERIFY(pc->waitForFinished(60000));
         QCOMPARE(pc->exitCode(), 0);
     }
-    const ClassTableRead table = readClassTable(m_url);
+    const ClassTableRead table = readClassTable(readBack);
     QCOMPARE(table.status, ClassTableStatus::Ok);
-    QCOMPARE(table.pupils.size(), Pupils + 1);
-    for (int i = 0; i < Pupils; ++i) {
+    QCOMPARE(table.pupils.size(), folders.size() + 1);
+    for (int i = 0; i < folders.size(); ++i) {
         const auto pupil = std::find_if(table.pupils.begin(), table.pupils.end(), [&](const PupilSummary& p) {
             return p.name == QStringLiteral("せいと%1").arg(i + 1);
         });
-        QVERIFY(pupil != table.pupils.end());
+        QVERIFY2(pupil != table.pupils.end(), qPrintable(QStringLiteral("せいと%1").arg(i + 1)));
         QCOMPARE(pupil->bestRun, 3);
     }
+}
+
+} // namespace
+
+void DavRecordsTest::aClassSavingAtOnceKeepsEveryRow()
+{
+    // Made first, as the teacher's OK in the folder dialog does; then every PC signs in and saves
+    // at the same moment, three times each.
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    QStringList folders;
+    for (int i = 0; i < 12; ++i)
+        folders.append(m_url);
+    saveAtOnce(folders, m_url);
+}
+
+// The server's folder is also a folder on disk for programs on the server itself (or a share of
+// it): the server's lock and the folder's lock file know nothing of each other, yet no save is
+// written over.
+void DavRecordsTest::aFolderUsedOnDiskAndOverTheServerKeepsEveryRow()
+{
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    QStringList folders;
+    for (int i = 0; i < 16; ++i)
+        folders.append(i % 2 ? m_records : m_url);
+    saveAtOnce(folders, m_records);
+}
+
+// A program on disk has read the file under its locks when a program through the server saves (the
+// server's lock knows nothing of them): the program on disk does not write its reading back over
+// that save, but reads and merges again.
+void DavRecordsTest::aSaveOverTheServerIsNotWrittenOverFromDisk()
+{
+    QVERIFY(visit(m_url, QStringLiteral("せんせい"), 1).notices.isEmpty());
+    const QString onDisk = QDir(m_records).filePath(menuFileName());
+    RecordFileGuard local(onDisk);
+    QVERIFY(local.isHeld());
+    const RecordFileBytes read = local.read();
+    QCOMPARE(read.status, ReadStatus::Ok);
+    {
+        RemoteFileLock server(remoteFilePath(m_url, menuFileName()));
+        QCOMPARE(server.state(), RemoteFileLock::State::Held);
+        const RecordFileBytes there = server.read(RecordFileMaxBytes);
+        QVERIFY(server.write(there.bytes + encodeCp932(QStringLiteral("さーばー;2;;;;;\r\n"))));
+    }
+    const QByteArray ours = encodeCp932(QStringLiteral("でぃすく;3;;;;;\r\n"));
+    QVERIFY(!local.write(read.bytes + ours));
+    QVERIFY(local.changedSinceRead());
+    QVERIFY(local.holdAgain());
+    const RecordFileBytes again = local.read();
+    QVERIFY(again.bytes.contains(encodeCp932(QStringLiteral("さーばー;2"))));
+    QVERIFY(local.write(again.bytes + ours));
+    const QByteArray now = fileBytes(onDisk);
+    QVERIFY(now.contains(encodeCp932(QStringLiteral("さーばー;2"))));
+    QVERIFY(now.contains(ours));
 }
 
 void DavRecordsTest::aFileChangedWithoutTheLockIsMergedAgain()

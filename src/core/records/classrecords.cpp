@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <QDateTime>
 #include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -45,6 +47,10 @@ bool createIfAbsent(const QString& path, const QByteArray& contents)
 // A server not reached for this long is told to the teacher, once; before that the window's mark
 // says that records wait.
 constexpr qint64 UnreachableToldAfterMs = 3 * 60 * 1000;
+// A record the file would not take because it kept changing is tried again this often in a round,
+// after a random pause of up to this many milliseconds times the try.
+constexpr int NotStoredRetries = 6;
+constexpr quint32 NotStoredPauseMs = 100;
 // What still waits for the server is sent again after this long.
 constexpr int RetryAfterMs = 10 * 1000;
 
@@ -459,7 +465,13 @@ ClassRecords::ServerAnswer ClassRecords::serverRound(const ServerRound& round)
     }
     MenuRecordFile last = round.lastFile;
     for (const PendingPupil& pending : round.pupils) {
-        const FileStore store = storeInFile(path, pending.record, false, pending.menuScored, last);
+        FileStore store = storeInFile(path, pending.record, false, pending.menuScored, last);
+        // A file that changed under every try (other programs writing it at the same moment) is
+        // tried again after a pause: nobody waits for this thread.
+        for (int pause = 1; store.result == Store::NotStored && pause <= NotStoredRetries; ++pause) {
+            QThread::msleep(QRandomGenerator::global()->bounded(NotStoredPauseMs * pause));
+            store = storeInFile(path, pending.record, false, pending.menuScored, last);
+        }
         answer.stored.append(store.result);
         if (store.file)
             last = *store.file;

@@ -111,13 +111,29 @@ bool RecordFileGuard::serverKeepsNoLocks() const
 
 bool RecordFileGuard::changedSinceRead() const
 {
-    return m_remote && m_remote->changedSinceRead();
+    return m_remote ? m_remote->changedSinceRead() : m_changed;
 }
 
 bool RecordFileGuard::holdAgain()
 {
-    if (!m_remote)
-        return m_state == State::Held;
+    if (!m_remote) {
+        if (m_state != State::Held)
+            return false;
+        m_changed = false;
+        if (!m_osLocked)
+            return true;
+        // The file that replaced the one held is the one to hold now.
+        m_osLock.close();
+        m_osLocked = false;
+        if (holdFile() == Hold::Held) {
+            m_osLocked = true;
+            return true;
+        }
+        if (m_lockFile && m_lockFile->isLocked())
+            return true;
+        m_state = State::Busy;
+        return false;
+    }
     if (m_remote->relock())
         return true;
     m_state = m_remote->state() == RemoteFileLock::State::Busy ? State::Busy : State::NoLock;
@@ -128,6 +144,9 @@ RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
 {
     if (m_remote)
         return m_remote->read(maxBytes);
+    const QFileInfo info(m_path);
+    m_readSize = info.exists() ? info.size() : -1;
+    m_readModified = info.exists() ? info.lastModified() : QDateTime();
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))
         return readOpenRecordFile(file, maxBytes);
@@ -140,6 +159,16 @@ bool RecordFileGuard::write(const QByteArray& bytes)
         return false;
     if (m_remote)
         return m_remote->write(bytes);
+    // Every program that takes the lock file or the file's own lock waits for this save; a WebDAV
+    // server serving the same folder takes neither, and replaces the file whole under a lock of its
+    // own. What it wrote since this save read the file is not written over: read and merge again.
+    const QFileInfo info(m_path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    if (size != m_readSize || modified != m_readModified || (m_osLocked && !m_osLock.stillAt(m_path))) {
+        m_changed = true;
+        return false;
+    }
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))
         return writeRecordFile(m_path, bytes, file);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <QDateTime>
 #include <QString>
 
 namespace nibnib {
@@ -50,7 +51,8 @@ public:
     // Replaces the file whole where the folder allows, else writes it in place.
     bool write(const QByteArray& bytes);
     // The last write was refused because the file changed since it was read (a file on a server
-    // that a program wrote without the lock): read, merge and write again.
+    // that a program wrote without the lock; a folder on disk that a WebDAV server also serves,
+    // whose saves know nothing of the lock file): read, merge and write again.
     bool changedSinceRead() const;
     // After such a refusal: the file's lock let go and taken anew. False when it could not be had.
     bool holdAgain();
@@ -70,6 +72,11 @@ private:
     std::unique_ptr<RemoteFileLock> m_remote;
     RecordFileOsLock m_osLock;
     bool m_osLocked = false;
+    // The file on disk as it was read: its size and time (a file replaced whole or changed since
+    // shows in one of them, or in the held file no longer being the file of that name).
+    qint64 m_readSize = -1;
+    QDateTime m_readModified;
+    bool m_changed = false;
     State m_state = State::Busy;
 };
 
