@@ -9,6 +9,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#elif defined(Q_OS_WASM)
+#include <emscripten.h>
+#include <emscripten/em_js.h>
+#include <set>
 #endif
 
 namespace nibnib {
@@ -25,13 +29,65 @@ struct RecordCourier::Worker
 #else
 struct RecordCourier::Worker
 {
+    std::deque<Job> jobs;
+    bool due = false; // a step has been asked of the page
 };
 #endif
 
-RecordCourier::RecordCourier(QObject* parent) : QObject(parent), m_worker(std::make_unique<Worker>()) {}
+#if !QT_CONFIG(thread) && defined(Q_OS_WASM)
+extern "C" void nibnib_courier_step(nibnib::RecordCourier* courier);
+
+// clang-format off
+// Asks the page for a courier's step from its own event loop, after `delayMs`.
+EM_JS(void, nibnib_courier_ask_step, (void* courier, int delayMs), {
+    setTimeout(function() { _nibnib_courier_step(courier); }, delayMs);
+});
+// clang-format on
+
+namespace {
+// The couriers alive, so that a step the page calls for a courier gone since does nothing.
+std::set<RecordCourier*>& liveCouriers()
+{
+    static std::set<RecordCourier*> live;
+    return live;
+}
+// A job is running; while it waits for a server (the page runs on meanwhile) no other job starts.
+bool jobRunning = false;
+} // namespace
+
+// The page calls this from its event loop. A job's request may let the page run on while it waits
+// for the answer (the browser transport's fetch()); the job goes on when the answer comes.
+extern "C" EMSCRIPTEN_KEEPALIVE void nibnib_courier_step(RecordCourier* courier)
+{
+    if (!liveCouriers().count(courier))
+        return;
+    if (jobRunning) {
+        // Another courier's job waits for its server: this one's step comes after it.
+        nibnib_courier_ask_step(courier, 20);
+        return;
+    }
+    courier->step();
+}
+
+// True while a courier's job runs (it may wait for a server with the page running on).
+extern "C" int nibnib_courier_job_running()
+{
+    return jobRunning ? 1 : 0;
+}
+#endif
+
+RecordCourier::RecordCourier(QObject* parent) : QObject(parent), m_worker(std::make_unique<Worker>())
+{
+#if !QT_CONFIG(thread) && defined(Q_OS_WASM)
+    liveCouriers().insert(this);
+#endif
+}
 
 RecordCourier::~RecordCourier()
 {
+#if !QT_CONFIG(thread) && defined(Q_OS_WASM)
+    liveCouriers().erase(this);
+#endif
 #if QT_CONFIG(thread)
     Worker& worker = *m_worker;
     {
@@ -84,11 +140,43 @@ void RecordCourier::enqueue(std::function<void()> work, std::function<void()> do
     }
     worker.wake.notify_one();
 #else
-    QTimer::singleShot(0, this, [this, work = std::move(work), done = std::move(done)] {
-        work();
-        handBack(done);
-    });
+    m_worker->jobs.push_back({std::move(work), std::move(done)});
+    askForStep();
 #endif
 }
+
+#if !QT_CONFIG(thread)
+void RecordCourier::askForStep()
+{
+    if (m_worker->due || m_worker->jobs.empty())
+        return;
+    m_worker->due = true;
+#if defined(Q_OS_WASM)
+    // From the page's own event loop, so that a job that waits for a server is let go there.
+    nibnib_courier_ask_step(this, 0);
+#else
+    QTimer::singleShot(0, this, [this] { step(); });
+#endif
+}
+
+void RecordCourier::step()
+{
+    m_worker->due = false;
+    if (m_worker->jobs.empty())
+        return;
+    Job job = std::move(m_worker->jobs.front());
+    m_worker->jobs.pop_front();
+#if defined(Q_OS_WASM)
+    jobRunning = true;
+    job.work();
+    jobRunning = false;
+#else
+    job.work();
+#endif
+    QMetaObject::invokeMethod(
+        this, [this, done = std::move(job.done)] { handBack(done); }, Qt::QueuedConnection);
+    askForStep();
+}
+#endif
 
 } // namespace nibnib

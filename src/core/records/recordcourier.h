@@ -34,6 +34,11 @@ public:
     // No job waits or runs, and every result has been handed back.
     bool idle() const { return m_outstanding == 0; }
 
+#if !QT_CONFIG(thread)
+    // Runs the next job (the page's event loop calls it in the browser build).
+    void step();
+#endif
+
 Q_SIGNALS:
     // The last job's result has been handed back.
     void idleAgain();
@@ -46,6 +51,9 @@ private:
     };
     void enqueue(std::function<void()> work, std::function<void()> done);
     void handBack(const std::function<void()>& done);
+#if !QT_CONFIG(thread)
+    void askForStep();
+#endif
 
     int m_outstanding = 0;
     struct Worker;
