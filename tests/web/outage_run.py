@@ -6,7 +6,8 @@ processes stopped with SIGSTOP: the kernel still takes connections, nothing answ
 - the page goes on running all through the silence: it answers every probe (a DevTools
   Runtime.evaluate over a second connection, twice a second); a page held by a request that waits
   for the server answers none until the server does;
-- the pupil's row reaches Nibnib.ini once the server answers again, once.
+- the pupil's row is kept in the page's storage, and the tab is closed before the server answers
+  again; a new tab opened once it does sends it: the row is in Nibnib.ini, once.
 
 The probes' longest answer in each phase is printed as measured (not judged: a busy machine answers
 slower); a probe is missed only when it gets no answer in 10 s. Usage: outage_run.py SITE OUT"""
@@ -15,6 +16,7 @@ import shutil
 import signal
 import sys
 import time
+import urllib.request
 
 from cdp import Chromium, Page
 from davserver import apache, copy_site, make_class_folder
@@ -98,18 +100,24 @@ try:
                 print("while the server was silent: longest probe %.3f s, %d unanswered" % (longest, missed))
                 check("the page answers every probe while the server is silent", missed == 0, missed)
                 page.screenshot(os.path.join(out, "outage.png"))
+                kept = page.evaluate("localStorage.getItem('nibnib-journal') || ''")
+                check("the pupil's row is kept in the page's storage", NAME in kept, kept[:200])
+                # The pupil closes the tab before the server answers again.
+                urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (browser.port, targets[0]["targetId"]),
+                                       timeout=30).read()
+                time.sleep(1.0)
             finally:
                 os.killpg(group, signal.SIGCONT)
-            longest, missed = probe_for(prober, 10, 10.0)
-            print("with the server back: longest probe %.3f s, %d unanswered" % (longest, missed))
-            check("... and once it is back", missed == 0, missed)
+            again = browser.open("http://127.0.0.1:%d/" % port)
+            again.wait_for(RUNNING, timeout=300)
+            again.wait_for(SHOWN, timeout=120)
             t0 = time.monotonic()
-            while time.monotonic() - t0 < 90 and rows(records) == 0:
+            while time.monotonic() - t0 < 120 and rows(records) == 0:
                 time.sleep(0.5)
-            check("the pupil who signed in during the silence is in Nibnib.ini once the server answers, once",
+            check("a tab opened once the server answers stores the pupil of the closed tab, once",
                   rows(records) == 1, rows(records))
             if failures:
-                print("\n".join(page.console[-30:]))
+                print("\n".join(again.console[-30:]))
 finally:
     shutil.rmtree(root, ignore_errors=True)
 print("%d of the checks failed" % len(failures) if failures else "all checks passed")

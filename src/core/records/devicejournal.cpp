@@ -1,6 +1,9 @@
 #include "core/records/devicejournal.h"
 
 #include "core/records/remotefolder.h"
+#ifdef Q_OS_WASM
+#include "core/records/pagestorage.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +37,19 @@ const QString Answers = QStringLiteral("answers");
 // file's time, with the same size).
 std::atomic<quint64> changes{0};
 
+#ifdef Q_OS_WASM
+// The page's storage keys the journal (one for the origin: its tabs share it, as a device's programs
+// share the file) and a folder's copy of its file.
+const QString JournalKey = QStringLiteral("nibnib-journal");
+const QString CopyKey = QStringLiteral("nibnib-copy-");
+#endif
+
 QJsonObject readJournal(const QString& path)
 {
+#ifdef Q_OS_WASM
+    const std::optional<QByteArray> stored = path.isEmpty() ? std::nullopt : pagestorage::read(JournalKey);
+    return stored ? QJsonDocument::fromJson(*stored).object() : QJsonObject();
+#endif
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > JournalMaxBytes)
         return {};
@@ -48,6 +62,13 @@ bool changeJournal(const QString& path, const std::function<void(QJsonObject&)>&
 {
     if (path.isEmpty())
         return false;
+#ifdef Q_OS_WASM
+    // The page's storage is changed whole in one call; the page's tabs run one at a time.
+    QJsonObject stored = readJournal(path);
+    change(stored);
+    ++changes;
+    return pagestorage::write(JournalKey, QJsonDocument(stored).toJson(QJsonDocument::Compact));
+#endif
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -263,6 +284,10 @@ bool DeviceJournal::runEnded(const QString& run) const
     // A record kept by a program before records had their run's id has no program waiting on it.
     if (run.isEmpty())
         return true;
+#ifdef Q_OS_WASM
+    // Another tab's run is not in this page's files: the page's storage says whether it goes on.
+    return pagestorage::runEnded(run);
+#endif
     // A run whose program still goes on holds its lock; one that ended left it to be had.
     QLockFile alive(runLockPath(run));
     alive.setStaleLockTime(0);
@@ -389,11 +414,18 @@ std::unique_ptr<QLockFile> DeviceJournal::holdRun(const QString& run) const
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return nullptr;
+#ifdef Q_OS_WASM
+    pagestorage::holdRun(run);
+#endif
     return lock;
 }
 
 QJsonObject DeviceJournal::folderPart(const QString& folder) const
 {
+#ifdef Q_OS_WASM
+    // Another tab may have changed it at any time; it is small and read from memory.
+    return readJournal(m_path).value(Folders).toObject().value(folderKey(folder)).toObject();
+#endif
     // Asked at every change the window shows: read again only when the file has changed.
     const QFileInfo file(m_path);
     const qint64 size = file.exists() ? file.size() : -1;
@@ -421,6 +453,11 @@ QString DeviceJournal::copyPath(const QString& folder) const
 
 void DeviceJournal::keepCopy(const QString& folder, const QByteArray& menuFile)
 {
+#ifdef Q_OS_WASM
+    if (!m_path.isEmpty() && copy(folder) != menuFile)
+        pagestorage::write(CopyKey + QFileInfo(copyPath(folder)).completeBaseName(), menuFile.toBase64());
+    return;
+#endif
     const QString path = copyPath(folder);
     if (path.isEmpty() || copy(folder) == menuFile || !QDir().mkpath(QFileInfo(path).path()))
         return;
@@ -433,6 +470,13 @@ void DeviceJournal::keepCopy(const QString& folder, const QByteArray& menuFile)
 
 QByteArray DeviceJournal::copy(const QString& folder) const
 {
+#ifdef Q_OS_WASM
+    if (m_path.isEmpty())
+        return {};
+    const std::optional<QByteArray> stored =
+        pagestorage::read(CopyKey + QFileInfo(copyPath(folder)).completeBaseName());
+    return stored ? QByteArray::fromBase64(*stored) : QByteArray();
+#endif
     QFile file(copyPath(folder));
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > JournalMaxBytes)
         return {};
