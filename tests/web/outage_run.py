@@ -6,6 +6,7 @@ processes stopped with SIGSTOP: the kernel still takes connections, nothing answ
 - the page goes on running all through the silence: it answers every probe (a DevTools
   Runtime.evaluate over a second connection, twice a second); a page held by a request that waits
   for the server answers none until the server does;
+- a new tab opened while the server is silent shows the name box (from what the service worker kept);
 - the pupil's row is kept in the page's storage, and the tab is closed before the server answers
   again; a new tab opened once it does sends it: the row is in Nibnib.ini, once.
 
@@ -102,6 +103,17 @@ try:
                 page.screenshot(os.path.join(out, "outage.png"))
                 kept = page.evaluate("localStorage.getItem('nibnib-journal') || ''")
                 check("the pupil's row is kept in the page's storage", NAME in kept, kept[:200])
+                # A new tab while the server is still silent starts from what the service worker kept.
+                t0 = time.monotonic()
+                silent = browser.open("http://127.0.0.1:%d/" % port)
+                try:
+                    silent.wait_for(SHOWN, timeout=120)
+                    shown = time.monotonic() - t0
+                except TimeoutError:
+                    shown = None
+                print("a new tab with the server silent showed the name box after %s s" %
+                      ("%.1f" % shown if shown is not None else "never (120)"))
+                check("a new tab with the server silent shows the name box", shown is not None)
                 # The pupil closes the tab before the server answers again.
                 urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (browser.port, targets[0]["targetId"]),
                                        timeout=30).read()
