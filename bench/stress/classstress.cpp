@@ -26,6 +26,8 @@
 //       how long its locking actions took ("slowest" in ms, "slow": how many took over 100 ms);
 //       while it runs, what was acknowledged as saved ("ack best N", "ack menu ...", "ack signin"),
 //       "told" at each notice, and "logged N M" when N of the M answers given are in the log.
+//       NIBNIB_STRESS_PACE_MS=M: each PC pauses M ms between boards and menus, its event loop
+//       running, as a pupil takes time to think.
 #include "core/catalogue/dishcatalogue.h"
 #include "core/classlog/answerlog.h"
 #include "core/classlog/answerlogreader.h"
@@ -34,17 +36,20 @@
 #include "core/records/menurecordfile.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordpaths.h"
+#include "core/records/remotefolder.h"
 #include "net/remotetransport_qt.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -143,9 +148,16 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
         slowest = std::max(slowest, ms);
         slow += ms > 100 ? 1 : 0;
     };
+    // A pupil's pace: a pause between boards and menus (0: none), in which the program's event loop
+    // runs, as a window's does (a folder on a server answers through it).
+    const int paceMs = qEnvironmentVariableIntValue("NIBNIB_STRESS_PACE_MS");
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 1000LL) {
+        QDeadlineTimer pause(paceMs);
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(pause.remainingTime()));
+        while (!pause.hasExpired());
         if (!oneIn(3)) {
             // A board, mostly cleared; now and then a wrong answer spoils it.
             const QuizLevel level = oneIn(2) ? QuizLevel::Advanced : QuizLevel::Novice;
@@ -188,6 +200,29 @@ int runPc(const QString& folder, const QString& name, int seconds, std::uint64_t
     }
     // The program closes: the answers not yet in the answer log go there.
     classroom.writeAnswerLog();
+    if (isRemoteFolder(folder)) {
+        // A folder on a server: what the PC keeps goes with the courier (and waits on the device
+        // while the server is silent); the PC stays, as a tab left open, until all of it has gone.
+        auto waiting = [&] {
+            return classroom.recordsKeptOnThisDevice() > 0 || classroom.pendingAnswers().pendingCount() > 0;
+        };
+        QDeadlineTimer deadline(std::chrono::minutes(5));
+        QElapsedTimer again;
+        again.start();
+        while ((classroom.recordsSending() || waiting()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (!classroom.recordsSending() && again.hasExpired(2000)) {
+                // The answers and the champion are sent again as the program does at each board.
+                classroom.writeAnswerLog();
+                classroom.recordChampionIfBeaten(QuizLevel::Advanced);
+                again.restart();
+            }
+        }
+        if (!waiting()) {
+            printLine(QStringLiteral("ack best %1").arg(classroom.run().best));
+            printLine(QStringLiteral("ack menu ") + menuText(classroom));
+        }
+    }
     reportLogged(answers);
     printLine(QStringLiteral("answers %1").arg(answers));
     printLine(QStringLiteral("unwritten %1").arg(classroom.pendingAnswers().pendingCount()));
@@ -366,6 +401,11 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
         accountCount > 1 ? programFor(temporary) : QCoreApplication::applicationFilePath();
     std::random_device device;
     std::mt19937 chance(device());
+    // On a server's folder each PC is a device of its own, with what it keeps in its own home; a
+    // killed PC's pupil signs in again on the same device, which still keeps what the killed
+    // program could not send.
+    QTemporaryDir devices;
+    const bool ownDevices = isRemoteFolder(folder) && devices.isValid();
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QProcess>> pcs(static_cast<size_t>(processes));
@@ -381,6 +421,14 @@ int runClass(int processes, int seconds, QString folder, const QString& kind, in
             });
         }
         pc->setWorkingDirectory(QDir::tempPath());
+        if (ownDevices) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            const QString home = devices.filePath(QStringLiteral("pc-%1").arg(i));
+            QDir().mkpath(home);
+            environment.insert(QStringLiteral("HOME"), home);
+            environment.remove(QStringLiteral("XDG_DATA_HOME"));
+            pc->setProcessEnvironment(environment);
+        }
         pc->start(program, {QStringLiteral("--pc"), folder, pupilName(i), QString::number(forSeconds),
                             QString::number(device())});
         pcs[size_t(i)] = std::move(pc);

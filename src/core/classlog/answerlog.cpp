@@ -99,15 +99,17 @@ void AnswerLog::takeOverKept(const QString& folder)
                                   [&](const Pending& p) { return p.folder == folder && p.sending > 0; });
     if (out != m_pending.end())
         return;
-    const QList<QStringList> kept = m_journal->adoptAnswers(folder, m_run);
+    QStringList files;
+    const QList<QStringList> kept = m_journal->adoptAnswers(folder, m_run, &files);
     if (kept.isEmpty())
         return;
     auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                 [&](const Pending& p) { return p.folder == folder; });
     if (pending == m_pending.end()) {
-        m_pending.append({folder, {}});
+        m_pending.append({folder, {}, 0, 0, {}});
         pending = m_pending.end() - 1;
     }
+    pending->endedRunFiles += files;
     // Adopted after what this run kept in the journal: the journal keeps its answers in the same
     // order as here, the ones it has at the front.
     QList<Answer> adopted;
@@ -133,7 +135,7 @@ bool AnswerLog::add(const QString& folder, const Answer& answer)
     if (kept != m_pending.end())
         kept->answers.append(answer);
     else
-        m_pending.append({folder, {answer}});
+        m_pending.append({folder, {answer}, 0, 0, {}});
     return true;
 }
 
@@ -233,23 +235,40 @@ bool append(const QString& folder, const QList<Answer>& answers)
 
 } // namespace
 
-bool AnswerLog::writeRunFile(RunFile& file, const QList<Answer>& answers)
+QString AnswerLog::newRunFileUrl(const QString& folder)
 {
-    if (file.url.isEmpty()) {
-        const QString answers = recordFilePath(file.folder, answersFolderName());
-        if (!makeRemoteFolder(answers))
+    // The run's start and a random part: two tablets that start in one second never share it.
+    const QString name = QStringLiteral("%1-%2.csv")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    return remoteFilePath(recordFilePath(folder, answersFolderName()), name);
+}
+
+bool AnswerLog::writeRunFile(RunFile& file, const QList<Answer>& answers, const QStringList& endedRunFiles)
+{
+    if (file.url.isEmpty())
+        file.url = newRunFileUrl(file.folder);
+    if (file.bytes.isEmpty()) {
+        if (!makeRemoteFolder(recordFilePath(file.folder, answersFolderName())))
             return false;
-        // The run's start and a random part: two tablets that start in one second never share it.
-        const QString name =
-            QStringLiteral("%1-%2.csv")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        file.url = remoteFilePath(answers, name);
         file.bytes = answerLogHeader();
     }
+    // Answers taken over from runs that ended: the ones such a run's own file took before it ended
+    // (its program died between the write and forgetting them) are not written twice.
+    QByteArray written;
+    for (const QString& url : endedRunFiles) {
+        const RecordFileBytes ended = readRemoteFile(url, RemoteBodyMaxBytes);
+        if (ended.status == ReadStatus::Ok)
+            written += ended.bytes;
+        else if (ended.unreachable)
+            return false;
+    }
     QByteArray bytes = file.bytes;
-    for (const Answer& answer : answers)
-        bytes += answerLogLine(answer);
+    for (const Answer& answer : answers) {
+        const QByteArray line = answerLogLine(answer);
+        if (written.isEmpty() || !written.contains(line))
+            bytes += line;
+    }
     if (!putRemoteFile(file.url, bytes))
         return false;
     file.bytes = bytes;
@@ -261,8 +280,12 @@ bool AnswerLog::appendRemote(const QString& folder, const QList<Answer>& answers
     auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
                             [&](const RunFile& file) { return file.folder == folder; });
     RunFile file = run != m_runFiles.end() ? *run : RunFile{folder, {}, {}};
-    if (!writeRunFile(file, answers))
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+                                [&](const Pending& p) { return p.folder == folder; });
+    if (!writeRunFile(file, answers, pending != m_pending.end() ? pending->endedRunFiles : QStringList()))
         return false;
+    if (pending != m_pending.end())
+        pending->endedRunFiles.clear();
     if (run != m_runFiles.end())
         *run = file;
     else
@@ -284,6 +307,7 @@ void AnswerLog::sent(const QString& folder, qsizetype count, bool written, const
     it->sending = 0;
     if (!written)
         return; // kept here and on the device, for the next flush or the next program
+    it->endedRunFiles.clear();
     auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
                             [&](const RunFile& kept) { return kept.folder == folder; });
     if (run != m_runFiles.end())
@@ -319,12 +343,21 @@ bool AnswerLog::flush()
                 auto run = std::find_if(m_runFiles.begin(), m_runFiles.end(),
                                         [&](const RunFile& file) { return file.folder == it->folder; });
                 RunFile file = run != m_runFiles.end() ? *run : RunFile{it->folder, {}, {}};
+                if (file.url.isEmpty()) {
+                    // Its address is kept on the device before anything goes there: a program that takes
+                    // over this run's answers looks there for the ones it wrote.
+                    file.url = newRunFileUrl(file.folder);
+                    m_runFiles.append(file);
+                    if (holdRun())
+                        m_journal->keepRunFile(file.folder, m_run, file.url);
+                }
                 const QList<Answer> answers = it->answers;
                 const QString folder = it->folder;
+                const QStringList ended = it->endedRunFiles;
                 it->sending = answers.size();
                 m_courier->send<std::pair<bool, RunFile>>(
-                    [file, answers]() mutable {
-                        const bool written = writeRunFile(file, answers);
+                    [file, answers, ended]() mutable {
+                        const bool written = writeRunFile(file, answers, ended);
                         return std::make_pair(written, file);
                     },
                     [this, folder, count = answers.size()](const std::pair<bool, RunFile>& done) {

@@ -110,6 +110,8 @@ private:
         QList<Answer> answers;
         qsizetype journaled = 0; // the first answers, also kept on the device
         qsizetype sending = 0;   // the first answers, on their way to the folder's server
+        // The answer files of ended runs whose answers were taken over (a folder on a server).
+        QStringList endedRunFiles;
     };
     // A folder on a server gets this run's answers as a file of their own in its answers folder,
     // written whole at each flush (the answers of one run: a few kilobytes): nobody else writes
@@ -122,8 +124,10 @@ private:
     };
     bool appendRemote(const QString& folder, const QList<Answer>& answers);
     // The run's file in the folder on a server with these answers after the ones it holds (a new
-    // file when `file` has no address yet); false when the server did not take it.
-    static bool writeRunFile(RunFile& file, const QList<Answer>& answers);
+    // file when it holds none yet), less any that the ended runs' files hold already; false when
+    // the server did not take it.
+    static bool writeRunFile(RunFile& file, const QList<Answer>& answers, const QStringList& endedRunFiles);
+    static QString newRunFileUrl(const QString& folder);
     // The courier's answer for the first `count` answers of the folder.
     void sent(const QString& folder, qsizetype count, bool written, const RunFile& file);
     // This run's lock in the journal, taken when first needed; false when it cannot be had.

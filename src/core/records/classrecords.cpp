@@ -146,22 +146,28 @@ void ClassRecords::holdRun()
 bool ClassRecords::keepPending(const PendingPupil& pupil)
 {
     holdRun();
-    if (m_journal->keepPupil(m_folder, pupil, m_run))
-        return true;
-    // Nowhere on the device to keep it: the program keeps it while it runs.
+    // A record of the pupil that only this program holds (the journal could not be written then)
+    // goes with this one, so that no older record is ever sent after it.
     auto same = std::find_if(m_unjournaled.begin(), m_unjournaled.end(),
                              [&](const PendingPupil& kept) { return kept.record.name == pupil.record.name; });
-    if (same == m_unjournaled.end()) {
-        m_unjournaled.append(pupil);
-        return false;
-    }
     PendingPupil both = pupil;
-    both.record.setBestRun(std::max(same->record.bestRun(), pupil.record.bestRun()));
-    if (!pupil.menuScored && same->menuScored) {
-        both.record.menu = same->record.menu;
-        both.menuScored = true;
+    if (same != m_unjournaled.end()) {
+        both.record.setBestRun(std::max(same->record.bestRun(), pupil.record.bestRun()));
+        if (!pupil.menuScored && same->menuScored) {
+            both.record.menu = same->record.menu;
+            both.menuScored = true;
+        }
     }
-    *same = both;
+    if (m_journal->keepPupil(m_folder, both, m_run)) {
+        if (same != m_unjournaled.end())
+            m_unjournaled.erase(same);
+        return true;
+    }
+    // Nowhere on the device to keep it: the program keeps it while it runs.
+    if (same != m_unjournaled.end())
+        *same = both;
+    else
+        m_unjournaled.append(both);
     return false;
 }
 
@@ -510,7 +516,9 @@ void ClassRecords::serverAnswered(const ServerRound& round, const ServerAnswer& 
                 m_toldNotSaved = false;
             }
         } else if (thisFolder && result != Store::Unreachable && result != Store::Unreadable &&
-                   !m_toldNotSaved) {
+                   result != Store::Busy && !m_toldNotSaved) {
+            // A file other programs kept locked all the while (a whole class sending at once as
+            // the server comes back) is tried again in a while, as a silent server is: not told.
             m_toldNotSaved = true;
             notices.append(noticeFor(result));
         }
@@ -533,8 +541,9 @@ void ClassRecords::serverAnswered(const ServerRound& round, const ServerAnswer& 
                 m_missedSinceMs = now;
             // The teacher who has just chosen the folder is told at once; a class in the middle of
             // a lesson once the server has been out of reach for long.
-            if (round.ensureFiles) {
+            if (round.ensureFiles)
                 m_ensureFiles = true;
+            if (round.ensureFiles && !m_toldUnreachable) {
                 notices.append(Notice::FolderUnreachable);
                 m_toldUnreachable = true;
             } else if (!m_toldUnreachable && now - m_missedSinceMs >= UnreachableToldAfterMs) {
@@ -730,6 +739,8 @@ SignInResult ClassRecords::signIn(const QString& typed)
         }
         row = stored.row;
         result.known = stored.existed;
+        if (row)
+            takeOverKept(name, row, result);
         rebuildNameList(row);
         result.nameListChanged = true;
     }
@@ -741,6 +752,20 @@ SignInResult ClassRecords::signIn(const QString& typed)
     if (folderAnswered)
         sendKept();
     return result;
+}
+
+// What this device keeps of the pupil that the folder has not taken (a page closed or a program
+// that ended during an outage) is the pupil's now: this program sends it, before anything the pupil
+// does next, and the pupil goes on from it (the better best run, the menu scored last).
+void ClassRecords::takeOverKept(const QString& name, int row, SignInResult& result)
+{
+    holdRun();
+    for (const PendingPupil& kept : m_journal->pupilsToSend(m_folder, m_run, name) + m_unjournaled) {
+        if (kept.record.name != name)
+            continue;
+        m_table.setPupil(row, merged(m_table.pupil(row), kept.record, kept.menuScored));
+        result.known = result.known || kept.menuScored || kept.record.bestRun() > 0;
+    }
 }
 
 // A folder on a server: the pupil is found in the records held here (the file as last read, or
@@ -768,6 +793,7 @@ SignInResult ClassRecords::signInWithoutWaiting(const QString& name)
             keepPending({fresh, false});
         row = stored.row;
         result.known = stored.existed;
+        takeOverKept(name, row, result);
         rebuildNameList(row);
         result.nameListChanged = true;
     }

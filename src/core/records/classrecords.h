@@ -170,6 +170,7 @@ private:
     // round at a time (a change given meanwhile goes in the next round).
     void sendToServer();
     SignInResult signInWithoutWaiting(const QString& name);
+    void takeOverKept(const QString& name, int row, SignInResult& result);
     static ServerAnswer serverRound(const ServerRound& round);
     void serverAnswered(const ServerRound& round, const ServerAnswer& answer);
     // The file's bytes (read now, or this device's copy) become the records held here; the signed-in

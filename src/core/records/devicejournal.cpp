@@ -32,6 +32,7 @@ const QString Folders = QStringLiteral("folders");
 const QString Pupils = QStringLiteral("pupils");
 const QString Champion = QStringLiteral("champion");
 const QString Answers = QStringLiteral("answers");
+const QString RunFiles = QStringLiteral("runFiles");
 
 // Journal files this program has changed (a change and its reading can fall in one tick of the
 // file's time, with the same size).
@@ -95,6 +96,8 @@ void changeFolder(QJsonObject& journal, const QString& key, const std::function<
         folder.remove(Pupils);
     if (folder.value(Answers).toObject().isEmpty())
         folder.remove(Answers);
+    if (folder.value(RunFiles).toObject().isEmpty())
+        folder.remove(RunFiles);
     if (folder.isEmpty())
         folders.remove(key);
     else
@@ -232,15 +235,19 @@ QList<PendingPupil> DeviceJournal::pupils(const QString& folder) const
     return found;
 }
 
-QList<PendingPupil> DeviceJournal::pupilsToSend(const QString& folder, const QString& run)
+QList<PendingPupil> DeviceJournal::pupilsToSend(const QString& folder, const QString& run,
+                                                const QString& onlyPupil)
 {
     const QJsonArray kept = folderPart(folder).value(Pupils).toArray();
+    auto adopted = [&](const QJsonObject& entry) {
+        const QString owner = entry.value(RunKey).toString();
+        return owner != run &&
+               (onlyPupil.isEmpty() || entry.value(QStringLiteral("name")).toString() == onlyPupil) &&
+               runEnded(owner);
+    };
     bool othersEnded = false;
-    for (const QJsonValue& entry : kept) {
-        const QString owner = entry.toObject().value(RunKey).toString();
-        if (owner != run && runEnded(owner))
-            othersEnded = true;
-    }
+    for (const QJsonValue& entry : kept)
+        othersEnded = othersEnded || adopted(entry.toObject());
     if (othersEnded) {
         // The ended runs' records become this run's, each pupil's as one record.
         changeJournal(m_path, [&](QJsonObject& journal) {
@@ -251,7 +258,10 @@ QList<PendingPupil> DeviceJournal::pupilsToSend(const QString& folder, const QSt
                 for (const QJsonValue& value : pupils) {
                     const QJsonObject entry = value.toObject();
                     const QString owner = entry.value(RunKey).toString();
-                    if (owner != run && !runEnded(owner)) {
+                    const bool own =
+                        owner == run &&
+                        (onlyPupil.isEmpty() || entry.value(QStringLiteral("name")).toString() == onlyPupil);
+                    if (!own && !adopted(entry)) {
                         stay.append(entry);
                         continue;
                     }
@@ -273,8 +283,10 @@ QList<PendingPupil> DeviceJournal::pupilsToSend(const QString& folder, const QSt
     }
     QList<PendingPupil> found;
     for (const QJsonValue& entry : folderPart(folder).value(Pupils).toArray()) {
-        if (entry.toObject().value(RunKey).toString() == run)
-            found.append(pupilOf(entry.toObject()));
+        const PendingPupil pupil = pupilOf(entry.toObject());
+        if (entry.toObject().value(RunKey).toString() == run &&
+            (onlyPupil.isEmpty() || pupil.record.name == onlyPupil))
+            found.append(pupil);
     }
     return found;
 }
@@ -364,21 +376,34 @@ void DeviceJournal::forgetAnswers(const QString& folder, const QString& run, qsi
     });
 }
 
-QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QString& run)
+bool DeviceJournal::keepRunFile(const QString& folder, const QString& run, const QString& url)
+{
+    return changeJournal(m_path, [&](QJsonObject& journal) {
+        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
+            QJsonObject files = part.value(RunFiles).toObject();
+            files.insert(run, url);
+            part.insert(RunFiles, files);
+        });
+    });
+}
+
+QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QString& run, QStringList* files)
 {
     QList<QStringList> adopted;
     const QJsonObject part = folderPart(folder);
     const QJsonObject runs = part.value(Answers).toObject();
-    if (runs.isEmpty() || (runs.size() == 1 && runs.contains(run)))
+    const QJsonObject runFiles = part.value(RunFiles).toObject();
+    auto othersThan = [&](const QJsonObject& byRun) { return byRun.size() > (byRun.contains(run) ? 1 : 0); };
+    if (!othersThan(runs) && !othersThan(runFiles))
         return adopted;
+    QStringList urls;
     const bool moved = changeJournal(m_path, [&](QJsonObject& journal) {
         changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
             QJsonObject runs = part.value(Answers).toObject();
+            QJsonObject runFiles = part.value(RunFiles).toObject();
             QJsonArray mine = runs.value(run).toArray();
-            for (const QString& other : runs.keys()) {
-                if (other == run)
-                    continue;
-                if (!runEnded(other))
+            for (const QString& other : runs.keys() + runFiles.keys()) {
+                if (other == run || !runEnded(other))
                     continue;
                 for (const QJsonValue& answer : runs.value(other).toArray()) {
                     QStringList fields;
@@ -387,15 +412,24 @@ QList<QStringList> DeviceJournal::adoptAnswers(const QString& folder, const QStr
                     adopted.append(fields);
                     mine.append(answer);
                 }
+                // Its file matters only for the answers taken over here.
+                if (runs.contains(other) && runFiles.contains(other))
+                    urls.append(runFiles.value(other).toString());
                 runs.remove(other);
+                runFiles.remove(other);
             }
             if (!mine.isEmpty())
                 runs.insert(run, mine);
             part.insert(Answers, runs);
+            part.insert(RunFiles, runFiles);
         });
     });
+    if (!moved)
+        return {};
     // Answers not moved stay their run's, for a later program to adopt.
-    return moved ? adopted : QList<QStringList>{};
+    if (files)
+        *files = urls;
+    return adopted;
 }
 
 QString DeviceJournal::runLockPath(const QString& run) const

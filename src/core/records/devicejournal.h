@@ -57,7 +57,10 @@ public:
     // The records the run is to send: its own, and from now on the ones that runs which have ended
     // (their program closed or died) kept without sending them. A record another program still
     // running kept is that program's to send: it may have a newer one of the pupil on its way.
-    QList<PendingPupil> pupilsToSend(const QString& folder, const QString& run);
+    // With `onlyPupil`, that pupil's only (a pupil signing in takes over what an ended run kept,
+    // so that whatever the pupil does next comes after it).
+    QList<PendingPupil> pupilsToSend(const QString& folder, const QString& run,
+                                     const QString& onlyPupil = {});
 
     // A champion to compare with the streak file; the better of two for one folder is kept.
     bool keepChampion(const QString& folder, const PendingChampion& champion);
@@ -70,8 +73,12 @@ public:
     // The first `count` answers the run kept for the folder are in the log now.
     void forgetAnswers(const QString& folder, const QString& run, qsizetype count);
     // The answers that runs which have ended (their program closed or died) kept for the folder
-    // without writing them: from now on the given run's, which writes them.
-    QList<QStringList> adoptAnswers(const QString& folder, const QString& run);
+    // without writing them: from now on the given run's, which writes them. `files` gets the
+    // addresses of those runs' own answer files on a server (a run may have died after its file
+    // took a write and before it forgot the answers: they are in that file already).
+    QList<QStringList> adoptAnswers(const QString& folder, const QString& run, QStringList* files = nullptr);
+    // The run's own answer file in the folder on a server, kept before anything is written to it.
+    bool keepRunFile(const QString& folder, const QString& run, const QString& url);
     // While the returned lock lives the run is going on, and no other program adopts its answers.
     std::unique_ptr<QLockFile> holdRun(const QString& run) const;
 

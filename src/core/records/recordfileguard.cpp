@@ -1,5 +1,7 @@
 #include "core/records/recordfileguard.h"
 
+#include "core/records/folderaccess.h"
+#include "core/records/recordfileio_p.h"
 #include "core/records/remotefolder.h"
 
 #include <algorithm>
@@ -147,6 +149,7 @@ RecordFileBytes RecordFileGuard::read(qint64 maxBytes)
     const QFileInfo info(m_path);
     m_readSize = info.exists() ? info.size() : -1;
     m_readModified = info.exists() ? info.lastModified() : QDateTime();
+    m_readIdentity = RecordFileOsLock::identityOf(m_path);
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))
         return readOpenRecordFile(file, maxBytes);
@@ -168,6 +171,20 @@ bool RecordFileGuard::write(const QByteArray& bytes)
     if (size != m_readSize || modified != m_readModified || (m_osLocked && !m_osLock.stillAt(m_path))) {
         m_changed = true;
         return false;
+    }
+    // Where the system can, the file is exchanged with the new one atomically and what it replaced
+    // looked at: no moment is left between that look and the write for such a server's save.
+    if (m_readIdentity.valid && (m_osLocked || holdsLockFile()) && !atomicReplaceSetForTest()) {
+        switch (RecordFileOsLock::exchangeIfUnchanged(m_path, bytes, m_readIdentity)) {
+        case RecordFileOsLock::Exchange::Done:
+            shareWithFolder(m_path);
+            return true;
+        case RecordFileOsLock::Exchange::Changed:
+            m_changed = true;
+            return false;
+        case RecordFileOsLock::Exchange::NotDone:
+            break;
+        }
     }
     QFile file;
     if (m_osLocked && m_osLock.openFile(file))

@@ -76,6 +76,7 @@ private:
     // shows in one of them, or in the held file no longer being the file of that name).
     qint64 m_readSize = -1;
     QDateTime m_readModified;
+    RecordFileOsLock::Identity m_readIdentity;
     bool m_changed = false;
     State m_state = State::Busy;
 };

@@ -79,6 +79,11 @@ void setAtomicReplaceForTest(AtomicReplaceFunction function)
     g_atomicReplace = function ? function : &replaceWithSaveFile;
 }
 
+bool atomicReplaceSetForTest()
+{
+    return g_atomicReplace != &replaceWithSaveFile;
+}
+
 bool atomicReplaceRefusing(const QString&, const QByteArray&)
 {
     return false;

@@ -10,6 +10,8 @@ namespace nibnib {
 using AtomicReplaceFunction = bool (*)(const QString& path, const QByteArray& bytes);
 // nullptr restores the default.
 void setAtomicReplaceForTest(AtomicReplaceFunction function);
+// A test has set its own replacement: nothing else replaces a file whole either.
+bool atomicReplaceSetForTest();
 // A replacement that fails the way a folder refusing new files does.
 bool atomicReplaceRefusing(const QString& path, const QByteArray& bytes);
 

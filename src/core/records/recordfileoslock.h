@@ -60,6 +60,30 @@ public:
     // The locked byte.
     static constexpr qint64 LockOffset = 0x40000000;
 
+    // Which file a path names, and its size and time, exactly (not valid where there is none, or
+    // on a system without the exchange below).
+    struct Identity
+    {
+        bool valid = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const QString& path);
+    enum class Exchange
+    {
+        Done,    // the file is the new bytes, and what it replaced was the file as `expected`
+        Changed, // another writer's file had taken the path: left there, nothing written
+        NotDone, // the system or the folder cannot exchange two files: write the usual way
+    };
+    // Puts a new file with these bytes at the path, atomically exchanged with the file there, and
+    // looks at what it replaced: a program that knows no lock of this program's (a WebDAV server
+    // serving the same folder) may have replaced the file since it was read.
+    static Exchange exchangeIfUnchanged(const QString& path, const QByteArray& bytes,
+                                        const Identity& expected);
+
 private:
     static constexpr qintptr InvalidHandle = -1;
     qintptr m_handle = InvalidHandle; // a file descriptor, or a Windows HANDLE

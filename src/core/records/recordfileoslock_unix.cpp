@@ -6,6 +6,7 @@
 #include "core/records/recordfileoslock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <QFile>
 #include <QString>
 
@@ -173,6 +174,84 @@ bool RecordFileOsLock::close()
     m_append = false;
     m_path.clear();
     return closed;
+}
+
+RecordFileOsLock::Identity RecordFileOsLock::identityOf(const QString& path)
+{
+    Identity identity;
+#ifdef Q_OS_LINUX
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return identity;
+    identity.valid = true;
+    identity.device = quint64(info.st_dev);
+    identity.inode = quint64(info.st_ino);
+    identity.size = qint64(info.st_size);
+    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#else
+    Q_UNUSED(path);
+#endif
+    return identity;
+}
+
+RecordFileOsLock::Exchange RecordFileOsLock::exchangeIfUnchanged(const QString& path, const QByteArray& bytes,
+                                                                 const Identity& expected)
+{
+#ifdef Q_OS_LINUX
+    if (!expected.valid)
+        return Exchange::NotDone;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat current
+    {
+    };
+    if (::stat(name.constData(), &current) != 0)
+        return Exchange::NotDone;
+    // Written whole beside it, with the file's own access, as a save that replaces it is.
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return Exchange::NotDone;
+    bool written = ::fchmod(fd, current.st_mode & 07777) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0 && errno != EINTR)
+            written = false;
+        else if (n > 0)
+            done += n;
+    }
+    written = ::close(fd) == 0 && written;
+    struct stat ours
+    {
+    };
+    if (!written || ::stat(temporary.constData(), &ours) != 0 ||
+        ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
+        ::unlink(temporary.constData());
+        return Exchange::NotDone;
+    }
+    // The file replaced is now at the temporary name.
+    const Identity replaced = identityOf(QFile::decodeName(temporary));
+    if (replaced == expected) {
+        ::unlink(temporary.constData());
+        return Exchange::Done;
+    }
+    // Another writer's file had taken the path: it goes back, and this save reads and merges again.
+    ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE);
+    struct stat back
+    {
+    };
+    if (::stat(temporary.constData(), &back) == 0 && back.st_ino == ours.st_ino && back.st_dev == ours.st_dev)
+        ::unlink(temporary.constData());
+    else
+        ::rename(temporary.constData(), name.constData()); // a third file came meanwhile: it stays
+    return Exchange::Changed;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(bytes);
+    Q_UNUSED(expected);
+    return Exchange::NotDone;
+#endif
 }
 
 } // namespace nibnib

@@ -161,4 +161,15 @@ bool RecordFileOsLock::close()
     return closed;
 }
 
+RecordFileOsLock::Identity RecordFileOsLock::identityOf(const QString&)
+{
+    return {};
+}
+
+RecordFileOsLock::Exchange RecordFileOsLock::exchangeIfUnchanged(const QString&, const QByteArray&,
+                                                                 const Identity&)
+{
+    return Exchange::NotDone;
+}
+
 } // namespace nibnib
