@@ -737,12 +737,8 @@ SignInResult ClassRecords::signIn(const QString& typed)
             }
             break;
         }
+        signedInAt(name, stored, result);
         row = stored.row;
-        result.known = stored.existed;
-        if (row)
-            takeOverKept(name, row, result);
-        rebuildNameList(row);
-        result.nameListChanged = true;
     }
     m_signedInName = name;
     result.signedIn = true;
@@ -752,6 +748,17 @@ SignInResult ClassRecords::signIn(const QString& typed)
     if (folderAnswered)
         sendKept();
     return result;
+}
+
+// The pupil has a row (or none, when the file could not take one): what the device kept of the
+// pupil is theirs, and the name list shows them.
+void ClassRecords::signedInAt(const QString& name, const Stored& stored, SignInResult& result)
+{
+    result.known = stored.existed;
+    if (stored.row)
+        takeOverKept(name, stored.row, result);
+    rebuildNameList(stored.row);
+    result.nameListChanged = true;
 }
 
 // What this device keeps of the pupil that the folder has not taken (a page closed or a program
@@ -791,11 +798,8 @@ SignInResult ClassRecords::signInWithoutWaiting(const QString& name)
         }
         if (!stored.existed)
             keepPending({fresh, false});
+        signedInAt(name, stored, result);
         row = stored.row;
-        result.known = stored.existed;
-        takeOverKept(name, row, result);
-        rebuildNameList(row);
-        result.nameListChanged = true;
     }
     m_signedInName = name;
     result.signedIn = true;

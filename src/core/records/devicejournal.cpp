@@ -191,7 +191,7 @@ bool DeviceJournal::keepPupil(const QString& folder, const PendingPupil& pupil, 
     });
 }
 
-void DeviceJournal::forgetPupil(const QString& folder, const QString& name, const QString& run)
+void DeviceJournal::forgetPupils(const QString& folder, const std::function<bool(const QJsonObject&)>& which)
 {
     if (pupils(folder).isEmpty())
         return;
@@ -199,9 +199,7 @@ void DeviceJournal::forgetPupil(const QString& folder, const QString& name, cons
         changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
             QJsonArray pupils = part.value(Pupils).toArray();
             for (qsizetype i = pupils.size() - 1; i >= 0; --i) {
-                const QJsonObject entry = pupils.at(i).toObject();
-                if (entry.value(QStringLiteral("name")).toString() == name &&
-                    entry.value(RunKey).toString() == run)
+                if (which(pupils.at(i).toObject()))
                     pupils.removeAt(i);
             }
             part.insert(Pupils, pupils);
@@ -209,20 +207,18 @@ void DeviceJournal::forgetPupil(const QString& folder, const QString& name, cons
     });
 }
 
+void DeviceJournal::forgetPupil(const QString& folder, const QString& name, const QString& run)
+{
+    forgetPupils(folder, [&](const QJsonObject& entry) {
+        return entry.value(QStringLiteral("name")).toString() == name &&
+               entry.value(RunKey).toString() == run;
+    });
+}
+
 void DeviceJournal::forgetSent(const QString& folder, const PendingPupil& sent, const QString& run)
 {
-    if (pupils(folder).isEmpty())
-        return;
-    changeJournal(m_path, [&](QJsonObject& journal) {
-        changeFolder(journal, folderKey(folder), [&](QJsonObject& part) {
-            QJsonArray pupils = part.value(Pupils).toArray();
-            for (qsizetype i = pupils.size() - 1; i >= 0; --i) {
-                const QJsonObject entry = pupils.at(i).toObject();
-                if (entry.value(RunKey).toString() == run && pupilOf(entry) == sent)
-                    pupils.removeAt(i);
-            }
-            part.insert(Pupils, pupils);
-        });
+    forgetPupils(folder, [&](const QJsonObject& entry) {
+        return entry.value(RunKey).toString() == run && pupilOf(entry) == sent;
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/records/pupilrecord.h"
 
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QDateTime>
@@ -99,6 +100,8 @@ private:
     QJsonObject folderPart(const QString& folder) const;
     QString copyPath(const QString& folder) const;
     QString runLockPath(const QString& run) const;
+    // The folder's records for which `which` holds are forgotten.
+    void forgetPupils(const QString& folder, const std::function<bool(const QJsonObject&)>& which);
     // No program holds the run's lock any more (or the record names no run).
     bool runEnded(const QString& run) const;
 
