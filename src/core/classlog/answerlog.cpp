@@ -1,12 +1,11 @@
 #include "core/classlog/answerlog.h"
 
-#include "core/records/recordcourier.h"
-
 #include "core/classlog/csvtext.h"
 #include "core/classlog/logappend.h"
 #include "core/records/davfile.h"
 #include "core/records/devicejournal.h"
 #include "core/records/folderaccess.h"
+#include "core/records/recordcourier.h"
 #include "core/records/recordfileio.h"
 #include "core/records/recordfilelock.h"
 #include "core/records/remotefolder.h"
