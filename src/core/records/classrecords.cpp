@@ -150,14 +150,7 @@ bool ClassRecords::keepPending(const PendingPupil& pupil)
     // goes with this one, so that no older record is ever sent after it.
     auto same = std::find_if(m_unjournaled.begin(), m_unjournaled.end(),
                              [&](const PendingPupil& kept) { return kept.record.name == pupil.record.name; });
-    PendingPupil both = pupil;
-    if (same != m_unjournaled.end()) {
-        both.record.setBestRun(std::max(same->record.bestRun(), pupil.record.bestRun()));
-        if (!pupil.menuScored && same->menuScored) {
-            both.record.menu = same->record.menu;
-            both.menuScored = true;
-        }
-    }
+    const PendingPupil both = same != m_unjournaled.end() ? together(*same, pupil) : pupil;
     if (m_journal->keepPupil(m_folder, both, m_run)) {
         if (same != m_unjournaled.end())
             m_unjournaled.erase(same);
@@ -740,10 +733,7 @@ SignInResult ClassRecords::signIn(const QString& typed)
         signedInAt(name, stored, result);
         row = stored.row;
     }
-    m_signedInName = name;
-    result.signedIn = true;
-    if (row)
-        result.record = m_table.pupil(row);
+    signedIn(name, row, result);
     // The folder answers: what this device kept for it goes too (the pupil's own row is stored).
     if (folderAnswered)
         sendKept();
@@ -759,6 +749,15 @@ void ClassRecords::signedInAt(const QString& name, const Stored& stored, SignInR
         takeOverKept(name, stored.row, result);
     rebuildNameList(stored.row);
     result.nameListChanged = true;
+}
+
+// The name is taken: a new record run is credited to it.
+void ClassRecords::signedIn(const QString& name, int row, SignInResult& result)
+{
+    m_signedInName = name;
+    result.signedIn = true;
+    if (row)
+        result.record = m_table.pupil(row);
 }
 
 // What this device keeps of the pupil that the folder has not taken (a page closed or a program
@@ -801,10 +800,7 @@ SignInResult ClassRecords::signInWithoutWaiting(const QString& name)
         signedInAt(name, stored, result);
         row = stored.row;
     }
-    m_signedInName = name;
-    result.signedIn = true;
-    if (row)
-        result.record = m_table.pupil(row);
+    signedIn(name, row, result);
     sendToServer();
     return result;
 }

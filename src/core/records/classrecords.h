@@ -172,6 +172,7 @@ private:
     SignInResult signInWithoutWaiting(const QString& name);
     void takeOverKept(const QString& name, int row, SignInResult& result);
     void signedInAt(const QString& name, const Stored& stored, SignInResult& result);
+    void signedIn(const QString& name, int row, SignInResult& result);
     static ServerAnswer serverRound(const ServerRound& round);
     void serverAnswered(const ServerRound& round, const ServerAnswer& answer);
     // The file's bytes (read now, or this device's copy) become the records held here; the signed-in

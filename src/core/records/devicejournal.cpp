@@ -131,8 +131,8 @@ PendingPupil pupilOf(const QJsonObject& json)
     return pupil;
 }
 
-// Two records kept of one pupil as one: the better best run, and the menu scored last (`later`'s
-// when it scored one).
+} // namespace
+
 PendingPupil together(const PendingPupil& earlier, const PendingPupil& later)
 {
     PendingPupil kept = later;
@@ -144,8 +144,6 @@ PendingPupil together(const PendingPupil& earlier, const PendingPupil& later)
     }
     return kept;
 }
-
-} // namespace
 
 DeviceJournal::DeviceJournal(QString path) : m_path(std::move(path)) {}
 

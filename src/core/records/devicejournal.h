@@ -30,6 +30,10 @@ struct PendingPupil
     bool operator==(const PendingPupil&) const = default;
 };
 
+// Two records kept of one pupil as one: the better best run, and the menu scored last (`later`'s
+// when it scored one).
+PendingPupil together(const PendingPupil& earlier, const PendingPupil& later);
+
 struct PendingChampion
 {
     QString name;

@@ -104,8 +104,7 @@ RecordCourier::~RecordCourier()
 void RecordCourier::handBack(const std::function<void()>& done)
 {
     done();
-    if (--m_outstanding == 0)
-        Q_EMIT idleAgain();
+    --m_outstanding;
 }
 
 void RecordCourier::enqueue(std::function<void()> work, std::function<void()> done)

@@ -39,10 +39,6 @@ public:
     void step();
 #endif
 
-Q_SIGNALS:
-    // The last job's result has been handed back.
-    void idleAgain();
-
 private:
     struct Job
     {
