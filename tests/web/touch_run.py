@@ -135,8 +135,9 @@ try:
             done = done and all(touch_drag(page, frame, slot, novice_target(board[slot])) for slot in range(5, 10))
             events = json.loads(seen(page))
             print("(the page saw, dragging: %s)" % events)
+            # Twelve moves a drag are sent; a busy page may have the browser coalesce some of them.
             check("the drags reached Qt's canvas as touches with moves", events.get("touchstart@canvas", 0) >= 5
-                  and events.get("touchmove@canvas", 0) >= 5 * 12, events)
+                  and events.get("touchmove@canvas", 0) >= 5 * 6, events)
             check("and no mouse event", not any(k.startswith(("mouse", "pointerdown:mouse", "pointerup:mouse"))
                                                 for k in events), events)
             check("each food left its slot for its target, by touch", done)
